@@ -22,6 +22,8 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
   libcurl4-openssl-dev
+  # The fixture site's https mode: its test certificates and the server side of TLS.
+  libssl-dev
   libjpeg62-turbo-dev
   libsimpleini-dev libicu-dev
   libgtest-dev
