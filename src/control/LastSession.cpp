@@ -65,6 +65,10 @@ site::TSiteUrls ReadSiteUrls(const TIniFile& ini, const site::TSiteUrls& default
   urls.MainSiteUrl = withoutSlash(read("MainSiteUrl", defaults.MainSiteUrl));
   urls.WallpaperHostUrl = withoutSlash(read("WallpaperHostUrl", defaults.WallpaperHostUrl));
   urls.ImageHostUrl = withoutSlash(read("ImageHostUrl", defaults.ImageHostUrl)) + u'/';
+  // A key that is there but empty says "no proxy", which is not the same as no key.
+  const QString absent = QStringLiteral("\x01");
+  const QString proxy = ini.ReadString(section, QStringLiteral("Proxy"), absent);
+  urls.Proxy = proxy == absent ? defaults.Proxy : std::optional<QString>(proxy.trimmed());
   return urls;
 }
 

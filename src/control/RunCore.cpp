@@ -99,9 +99,8 @@ void RunWorkers(download::TDownloadRun& run, const TRunSettings& settings, TRunS
                 const std::atomic<bool>& stop) {
   const int workers = std::clamp(settings.Threads, kMinThreads, kMaxThreads);
   THeadlessWorkerHost host(run, state);
-  const site::TFetchOptions options = settings.Fetch;
-  auto fetch = [&stop, &run, options](const QString& url, QByteArray& buffer) {
-    return site::FetchBytes(url, buffer, site::TFetchStop(stop, &run.Working), options);
+  auto fetch = [&stop, &run](const QString& url, QByteArray& buffer, const site::TWaitReport& onWait) {
+    return site::FetchBytes(url, buffer, site::TFetchStop(stop, &run.Working, onWait), run.Fetch);
   };
   const std::atomic<bool> active{true};
   std::vector<std::thread> threads;
@@ -132,15 +131,18 @@ void RunWorkers(download::TDownloadRun& run, const TRunSettings& settings, TRunS
 }  // namespace
 
 QString SiteAddressProblem(const site::TSiteUrls& site) {
+  const QString proxy = site.Proxy.value_or(QString());
   const struct {
     const char* Key;
     const QString& Url;
-  } addresses[] = {{"MainSiteUrl", site.MainSiteUrl}, {"ImageHostUrl", site.ImageHostUrl}};
+    QString Reason;
+  } addresses[] = {{"MainSiteUrl", site.MainSiteUrl, site::AddressProblem(site.MainSiteUrl)},
+                   {"ImageHostUrl", site.ImageHostUrl, site::AddressProblem(site.ImageHostUrl)},
+                   {"Proxy", proxy, site::ProxyProblem(proxy)}};
   for (const auto& address : addresses) {
-    const QString reason = site::AddressProblem(address.Url);
-    if (!reason.isEmpty())
+    if (!address.Reason.isEmpty())
       return QStringLiteral("The site address %1=%2 in [Site] of Settings.ini can not be used: %3.")
-          .arg(QString::fromLatin1(address.Key), address.Url, reason);
+          .arg(QString::fromLatin1(address.Key), address.Url, address.Reason);
   }
   return {};
 }
@@ -179,6 +181,7 @@ TRunStart PrepareRun(const QString& name, const TRunSettings& settings) {
   run->ImageHostUrl = settings.Site.ImageHostUrl;
   run->ResParams = settings.Sizes;
   run->Timings = settings.Timings;
+  run->Fetch = site::OptionsForRun(settings.Fetch, settings.Site);
   start.Run = std::move(run);
   return start;
 }
@@ -217,7 +220,7 @@ TRunReport RunName(const QString& name, const TRunSettings& settings, TRunObserv
   TRunState state(observer);
   {
     // The run's own flag: its stop gives up the search's fetch in progress.
-    const site::TRunContext context{run.Working, stop, settings.Fetch, &run.Working};
+    const site::TRunContext context{run.Working, stop, run.Fetch, &run.Working};
     THeadlessDiscoveryView view(run, state);
     site::TDiscovery discovery(context, settings.Site, view);
     discovery.FindImagesTask(run.ImageLinks);

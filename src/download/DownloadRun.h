@@ -12,15 +12,17 @@
 
 #include "download/DiskLayout.h"
 #include "download/Resolution.h"
-#include "site/FetchResult.h"
+#include "site/Fetch.h"
 
 class QByteArray;
 
 namespace download {
 
 // One HTTP GET of a picture: on success the whole body is in `buffer`; on a
-// failure `buffer` is untouched and the result says why.
-using TFetchBytesFn = std::function<site::TFetchResult(const QString& url, QByteArray& buffer)>;
+// failure `buffer` is untouched and the result says why. `onWait` is told
+// when the site makes the fetch wait.
+using TFetchBytesFn =
+    std::function<site::TFetchResult(const QString& url, QByteArray& buffer, const site::TWaitReport& onWait)>;
 
 struct TDownloadTimings {
   std::chrono::milliseconds FetchPause{200};  // after every fetch attempt
@@ -38,6 +40,9 @@ struct TDownloadRun {
   QStringList SearchLog;
   TResParams ResParams;
   TDownloadTimings Timings;
+  // How the run fetches: its gates are its own, shared by its search and its
+  // workers, so a site that asks them to wait is asked once.
+  site::TFetchOptions Fetch{};
 
   std::atomic<bool> Working{true};  // cleared by Stop
   std::atomic<int> FoundCnt{0};

@@ -131,19 +131,26 @@ TWallpaperWorker::TDownload TWallpaperWorker::DownloadImage(const QString& url, 
                                                           const QString& id) {
   QByteArray buffer;
   site::TFetchResult fetched;
+  // The site's waits show in the worker's row, and once per closing in the log.
+  const site::TWaitReport onWait = [this](const site::TGateWait& wait) {
+    const QString text = wait.Text();
+    Host_.Report(Number_, wait.Announce ? QStringList{Thread_ + "  " + text} : QStringList{}, text);
+  };
   for (int a = 1;; ++a) {
-    fetched = Fetch_(url, buffer);
+    fetched = Fetch_(url, buffer, onWait);
     std::this_thread::sleep_for(Run_.Timings.FetchPause);
     if (Terminating_ || fetched || fetched.IsFinal() || a >= kMaxAttempts || !Run_.Working) break;
   }
   if (fetched.IsFinal()) return {false, fetched.Describe(), {}};
   if (!fetched) return {false, {}, fetched.Describe()};
-  // A body that is no whole picture worth keeping (an error page, a cut-off
-  // or narrow image) never reaches the disk; the next try fetches again.
-  if (!WorthKeeping(ReadWholeJpeg(buffer))) {
-    if (fetched.HttpStatus >= 400) return {false, {}, QStringLiteral("the site answered HTTP %1").arg(fetched.HttpStatus)};
+  // A body that is no whole picture worth keeping never reaches the disk. A
+  // cut-off or damaged one may come whole next time; a whole picture that is
+  // too narrow will not grow.
+  const std::optional<TJpegHeader> picture = ReadWholeJpeg(buffer);
+  if (picture && !WorthKeeping(picture))
+    return {false, QStringLiteral("the picture is %1 pixels wide, less than %2").arg(picture->width).arg(kMinWallpaperWidth), {}};
+  if (!picture)
     return {false, {}, QStringLiteral("the answer is no whole JPEG at least %1 pixels wide").arg(kMinWallpaperWidth)};
-  }
 
   TStagedFile staged(fileName, buffer);
   TWriteResult written = staged.Staged();

@@ -38,7 +38,8 @@ TThumbnailPass::TThumbnailPass(TThumbnailSettings settings, TThumbnailView& view
       View_(view),
       Alive_(alive),
       Terminating_(terminating),
-      Run_{Working_, Terminating_, Settings_.Fetch, &Alive_} {}
+      // The pass's gates are its own, shared by its fetches.
+      Run_{Working_, Terminating_, site::OptionsForRun(Settings_.Fetch, Settings_.Urls), &Alive_, {}} {}
 
 bool TThumbnailPass::GoOn() const { return Alive_.load() && !Terminating_.load(); }
 
@@ -122,10 +123,13 @@ TThumbnailPass::TNext TThumbnailPass::Fetch(int i, const QString& caption, const
     // A stopped pass keeps nothing and a thumbnail is never replaced, so a
     // stopped pass still finishing never writes the file a newer one writes.
     std::lock_guard gate(ThumbnailGate());
-    if (!GoOn())
-      fetch = {site::TFetchFailure::Stopped, {}, QStringLiteral("stopped")};
-    else
+    if (!GoOn()) {
+      fetch = site::TFetchResult{};
+      fetch.Failure = site::TFetchFailure::Stopped;
+      fetch.Reason = QStringLiteral("stopped");
+    } else {
       saved = QFileInfo::exists(thumb) ? TWriteResult{} : WriteFileAtomically(thumb, picture.Data());
+    }
   }
   if (!saved) {
     View_.SetState(i, caption, TThumbState::Failed);

@@ -9,6 +9,9 @@
 #include <mutex>
 #include <optional>
 
+#include <QUrl>
+
+#include "site/HttpStatus.h"
 #include "site/TextDecode.h"
 #include "site/Units.h"
 
@@ -55,7 +58,8 @@ std::optional<QByteArray> UrlPart(CURLU* U, CURLUPart Part, unsigned Flags = 0) 
 struct TRequest {
   TUrlPtr Url;             // what libcurl connects to and asks for
   QByteArrayList Headers;  // in the order they go on the wire
-  QString Address;         // "host:port", for reports
+  QString Address;         // "host:port", for reports and the host's gate
+  QString Scheme, Host;    // "http" or "https"; the host as written
 };
 
 bool HasBlankOrControl(const QString& URL) {
@@ -77,20 +81,24 @@ std::optional<TRequest> MakeRequest(const QString& URL, QString* Reason = nullpt
   const QByteArray utf8 = URL.toUtf8();
   if (curl_url_set(url.get(), CURLUPART_URL, utf8.constData(), CURLU_PATH_AS_IS | CURLU_NON_SUPPORT_SCHEME) !=
       CURLUE_OK)
-    return refuse("not an http address");
+    return refuse("not an http or https address");
   const auto scheme = UrlPart(url.get(), CURLUPART_SCHEME);
   const auto host = UrlPart(url.get(), CURLUPART_HOST);
   const auto port = UrlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-  if (!scheme || scheme->compare("http", Qt::CaseInsensitive) != 0) return refuse("not an http address");
+  const bool http = scheme && scheme->compare("http", Qt::CaseInsensitive) == 0;
+  const bool https = scheme && scheme->compare("https", Qt::CaseInsensitive) == 0;
+  if (!http && !https) return refuse("not an http or https address");
   if (!host || host->isEmpty() || !port) return refuse("no host in the address");
   curl_url_set(url.get(), CURLUPART_USER, nullptr, 0);
   curl_url_set(url.get(), CURLUPART_PASSWORD, nullptr, 0);
   curl_url_set(url.get(), CURLUPART_OPTIONS, nullptr, 0);
   curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0);
 
-  TRequest request{std::move(url), {}, QString::fromUtf8(*host + ':' + *port)};
+  TRequest request{std::move(url), {}, QString::fromUtf8(*host + ':' + *port), http ? "http" : "https",
+                   QString::fromUtf8(*host)};
+  // The port is named unless it is the scheme's own, as every browser does.
   QByteArray hostLine = "Host: " + *host;
-  if (*port != "80") hostLine += ":" + *port;
+  if (*port != (http ? "80" : "443")) hostLine += ":" + *port;
   request.Headers << hostLine << "Keep-Alive: 300" << "Connection: keep-alive"
                   << "User-Agent: Mozilla/4.0 (compatible; Synapse)";
   return request;
@@ -111,6 +119,7 @@ TListPtr MakeHeaderList(const QByteArrayList& Lines) {
 
 struct TTransfer {
   CURL* Easy = nullptr;
+  char Error[CURL_ERROR_SIZE] = {};
   qint64 MaxBody = 0;
   QByteArray Body;
   bool OverCap = false;
@@ -163,7 +172,12 @@ int OnConnected(void* User, char*, char*, int, int) {
   return CURL_PREREQFUNC_OK;
 }
 
-TFetchResult Failed(TFetchFailure Failure, QString Reason) { return {Failure, QString(), std::move(Reason)}; }
+TFetchResult Failed(TFetchFailure Failure, QString Reason) {
+  TFetchResult result;
+  result.Failure = Failure;
+  result.Reason = std::move(Reason);
+  return result;
+}
 
 QString ConnectFailure(CURL* E) {
   long error = 0;
@@ -177,7 +191,38 @@ QString ConnectFailure(CURL* E) {
   }
 }
 
-TFetchResult Classify(CURLcode Code, CURL* E, const TTransfer& T, const TFetchOptions& Options) {
+// libcurl's words for a certificate without its prefix: "certificate has expired".
+QString CertificateProblem(const char* Error) {
+  QString text = QString::fromUtf8(Error).trimmed();
+  for (const char* prefix : {"SSL certificate problem: ", "SSL: "})
+    if (text.startsWith(QLatin1String(prefix))) text.remove(0, qsizetype(std::strlen(prefix)));
+  return text.isEmpty() ? QStringLiteral("the certificate could not be verified") : text;
+}
+
+// What went wrong on the way through a proxy, when it was the proxy's doing.
+std::optional<TFetchResult> ProxyFailure(CURLcode Code, CURL* E, const TTransfer& T, const QString& Proxy,
+                                         const QString& Address) {
+  if (Proxy.isEmpty()) return std::nullopt;
+  long tunnel = 0;
+  curl_easy_getinfo(E, CURLINFO_HTTP_CONNECTCODE, &tunnel);
+  if (tunnel >= 300)
+    return Failed(TFetchFailure::ProxyRefused,
+                  "the proxy " + Proxy + " refused the way to " + Address + ": " + StatusText(tunnel));
+  switch (Code) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return Failed(TFetchFailure::ProxyDown, "the proxy " + Proxy + " could not be reached: host name not found");
+    case CURLE_COULDNT_CONNECT:
+      return Failed(TFetchFailure::ProxyDown, "the proxy " + Proxy + " could not be reached: " + ConnectFailure(E));
+    case CURLE_PROXY:
+      return Failed(TFetchFailure::ProxyRefused, "the proxy " + Proxy + " refused the way to " + Address + ": " +
+                                                     QString::fromUtf8(T.Error).trimmed());
+    default: return std::nullopt;
+  }
+}
+
+TFetchResult Classify(CURLcode Code, CURL* E, const TTransfer& T, const TFetchOptions& Options,
+                      const TRequest& Request, const QString& Proxy) {
+  if (std::optional<TFetchResult> proxy = ProxyFailure(Code, E, T, Proxy, Request.Address)) return *proxy;
   switch (Code) {
     case CURLE_COULDNT_RESOLVE_HOST:
       return Failed(TFetchFailure::NotResolved, QStringLiteral("host name not found"));
@@ -195,38 +240,63 @@ TFetchResult Classify(CURLcode Code, CURL* E, const TTransfer& T, const TFetchOp
       return Failed(TFetchFailure::CutOff, QStringLiteral("the connection closed without an answer"));
     case CURLE_RECV_ERROR:
       return Failed(TFetchFailure::CutOff, QStringLiteral("the connection broke off"));
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return Failed(TFetchFailure::Certificate,
+                    "the certificate of " + Request.Address + " is not trusted: " + CertificateProblem(T.Error));
+    case CURLE_SSL_CACERT_BADFILE:
+      return Failed(TFetchFailure::Certificate,
+                    "the certificates to check " + Request.Address + " against can not be read: " +
+                        (Options.CaFile.isEmpty() ? QStringLiteral("the system's store") : Options.CaFile));
+    case CURLE_SSL_CONNECT_ERROR:
+      return Failed(TFetchFailure::Network, "the secure connection failed: " + QString::fromUtf8(T.Error).trimmed());
     default:
       return Failed(TFetchFailure::Network, QString::fromLatin1(curl_easy_strerror(Code)));
   }
 }
 
-TFetchResult FetchBody(const QString& URL, const TFetchStop& Stop, const TFetchOptions& Options, qint64 MaxBody,
-                       QByteArray& Body) {
-  QString why;
-  std::optional<TRequest> request = MakeRequest(URL, &why);
-  if (!request) return Failed(TFetchFailure::BadAddress, why);
-  auto finish = [&](TFetchResult result) {
-    result.Address = request->Address;
-    return result;
-  };
-  if (Stop.Terminating.load()) return finish(Failed(TFetchFailure::Stopped, QStringLiteral("the program is closing")));
-  InitCurlOnce();
+// "https://host:port" of an absolute address, for telling the user where the site went.
+QString Origin(const QString& Url) {
+  return QUrl(Url).adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+      .toString();
+}
 
+// One request and its answer, status and all; the caller decides what the
+// status makes of it.
+struct THop {
+  TFetchResult Result;  // the transfer's own outcome; HttpStatus set when an answer came
+  QString Location;     // where a redirect leads, made absolute
+  std::chrono::seconds RetryAfter{0};
+};
+
+THop Transfer(const TRequest& Request, const TFetchStop& Stop, const TFetchOptions& Options, qint64 MaxBody,
+              QByteArray& Body) {
+  THop hop;
   // An empty "Accept:" keeps libcurl's own Accept line off the wire.
-  TListPtr headers = MakeHeaderList(request->Headers + QByteArrayList{"Accept:"});
+  TListPtr headers = MakeHeaderList(Request.Headers + QByteArrayList{"Accept:"});
   TEasyPtr easy(curl_easy_init());
   TMultiPtr multi(curl_multi_init());
-  if (!headers || !easy || !multi) return finish(Failed(TFetchFailure::Network, QStringLiteral("out of memory")));
+  if (!headers || !easy || !multi) {
+    hop.Result = Failed(TFetchFailure::Network, QStringLiteral("out of memory"));
+    return hop;
+  }
+  const QString proxy = ProxyFor(Request.Scheme, Request.Host, Options.Proxy, Options.ProxyEnvironment);
+  const QByteArray proxyText = proxy.toUtf8();
+  const QByteArray caFile = Options.CaFile.toLocal8Bit();
 
   TTransfer transfer;
   transfer.Easy = easy.get();
   transfer.MaxBody = std::max<qint64>(MaxBody, 0);
   CURL* e = easy.get();
-  curl_easy_setopt(e, CURLOPT_CURLU, request->Url.get());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
+  curl_easy_setopt(e, CURLOPT_CURLU, Request.Url.get());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(e, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
+  // The proxy is the one picked above, and libcurl must not pick another.
+  curl_easy_setopt(e, CURLOPT_PROXY, proxyText.constData());
+  curl_easy_setopt(e, CURLOPT_NOPROXY, "");
+  if (!caFile.isEmpty()) curl_easy_setopt(e, CURLOPT_CAINFO, caFile.constData());
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, transfer.Error);
+  // Redirects are followed by the caller, each hop with a request of its own.
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
@@ -243,13 +313,15 @@ TFetchResult FetchBody(const QString& URL, const TFetchStop& Stop, const TFetchO
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, OnConnected);
   curl_easy_setopt(e, CURLOPT_PREREQDATA, &transfer);
-  if (curl_multi_add_handle(multi.get(), e) != CURLM_OK)
-    return finish(Failed(TFetchFailure::Network, QStringLiteral("out of memory")));
+  if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) {
+    hop.Result = Failed(TFetchFailure::Network, QStringLiteral("out of memory"));
+    return hop;
+  }
 
   // The transfer is driven here rather than by curl_easy_perform so that the
   // stop flags and the bounds are looked at every slice, not only when
   // libcurl calls back.
-  TFetchResult result = Failed(TFetchFailure::Network, QString());
+  TFetchResult& result = hop.Result;
   for (;;) {
     int running = 0;
     if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
@@ -260,9 +332,18 @@ TFetchResult FetchBody(const QString& URL, const TFetchStop& Stop, const TFetchO
       int queued = 0;
       CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
       const CURLcode code = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_RECV_ERROR;
-      result = code == CURLE_OK ? TFetchResult{} : Classify(code, e, transfer, Options);
-      // An error page is still a fetch; its status only tells why it holds no picture.
-      if (code == CURLE_OK) curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &result.HttpStatus);
+      if (code != CURLE_OK) {
+        result = Classify(code, e, transfer, Options, Request, proxy);
+        break;
+      }
+      result = TFetchResult{};
+      curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &result.HttpStatus);
+      char* location = nullptr;
+      if (curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+        hop.Location = QString::fromUtf8(location);
+      curl_off_t retryAfter = 0;
+      if (curl_easy_getinfo(e, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0)
+        hop.RetryAfter = std::chrono::seconds(retryAfter);
       break;
     }
     if (Stop.GivenUp()) {
@@ -296,7 +377,100 @@ TFetchResult FetchBody(const QString& URL, const TFetchStop& Stop, const TFetchO
   }
   curl_multi_remove_handle(multi.get(), e);
   if (result) Body = std::move(transfer.Body);
-  return finish(result);
+  return hop;
+}
+
+// One try at URL: every hop of its redirects through the host's gate, judged
+// by its status. A refusal comes back as Busy (or final, when its host is
+// given up); the body is set only for an answer.
+TFetchResult TryOnce(const QString& URL, const TFetchStop& Stop, const TFetchOptions& Options, qint64 MaxBody,
+                     TBodyKind Kind, THostGates& Gates, QByteArray& Body) {
+  QString url = URL;
+  QStringList visited{URL};
+  TFetchResult outcome;
+  for (int hops = 0;; ++hops) {
+    QString why;
+    std::optional<TRequest> request = MakeRequest(url, &why);
+    if (!request) {
+      outcome = Failed(hops == 0 ? TFetchFailure::BadAddress : TFetchFailure::Redirects,
+                       hops == 0 ? why : "a redirect to " + url + ": " + why);
+      return outcome;
+    }
+    auto finish = [&](TFetchResult result) {
+      result.Address = request->Address;
+      result.MovedTo = outcome.MovedTo;
+      return result;
+    };
+    if (Stop.Terminating.load()) return finish(Failed(TFetchFailure::Stopped, QStringLiteral("the program is closing")));
+    switch (Gates.Pass(request->Address, Stop, &why)) {
+      case THostGates::TPass::Open: break;
+      case THostGates::TPass::Stopped: return finish(Failed(TFetchFailure::Stopped, QStringLiteral("stopped")));
+      case THostGates::TPass::GivenUp: return finish(Failed(TFetchFailure::KeptRefusing, why));
+    }
+    InitCurlOnce();
+    const THostGates::Clock::time_point sentAt = THostGates::Clock::now();
+    QByteArray body;
+    const THop hop = Transfer(*request, Stop, Options, MaxBody, body);
+    if (!hop.Result) return finish(hop.Result);
+    const long status = hop.Result.HttpStatus;
+    TFetchResult answered = finish(hop.Result);
+    switch (StatusKind(status, Kind)) {
+      case TStatusKind::Answer:
+        Gates.Answered(request->Address);
+        Body = std::move(body);
+        return answered;
+      case TStatusKind::Refusal: {
+        const QString givenUp = Gates.Refused(request->Address, sentAt, status, hop.RetryAfter);
+        answered.Failure = givenUp.isEmpty() ? TFetchFailure::Busy : TFetchFailure::KeptRefusing;
+        answered.Reason = givenUp.isEmpty() ? "the site answered " + StatusText(status) : givenUp;
+        return answered;
+      }
+      case TStatusKind::Final: {
+        Gates.Answered(request->Address);
+        const bool proxyAsks = status == 407;
+        answered.Failure = proxyAsks ? TFetchFailure::ProxyRefused : TFetchFailure::Rejected;
+        answered.Reason = proxyAsks ? "the proxy " + ProxyFor(request->Scheme, request->Host, Options.Proxy,
+                                                             Options.ProxyEnvironment) + " asks for a password"
+                                    : "the site answered " + StatusText(status);
+        return answered;
+      }
+      case TStatusKind::Redirect: break;
+    }
+    Gates.Answered(request->Address);
+    answered.Failure = TFetchFailure::Redirects;
+    if (hop.Location.isEmpty()) {
+      answered.Reason = "the site answered " + StatusText(status) + " without saying where to";
+      return answered;
+    }
+    if (hops == 0 && IsPermanentRedirect(status) && Origin(hop.Location) != Origin(url))
+      outcome.MovedTo = Origin(hop.Location);
+    if (visited.contains(hop.Location)) {
+      answered.Reason = "the redirects lead in a circle, back to " + hop.Location;
+      return answered;
+    }
+    if (hops >= Options.MaxRedirects) {
+      answered.Reason = "more than " + QString::number(Options.MaxRedirects) + " redirects, the last to " + hop.Location;
+      return answered;
+    }
+    visited << hop.Location;
+    url = hop.Location;
+  }
+}
+
+TFetchResult FetchBody(const QString& URL, const TFetchStop& Stop, const TFetchOptions& Options, qint64 MaxBody,
+                       TBodyKind Kind, QByteArray& Body) {
+  // Without gates of the run's, the fetch keeps its own: its refusals still wait.
+  THostGates own(Options.Gate);
+  THostGates& gates = Options.Gates ? *Options.Gates : own;
+  for (int refusals = 1;; ++refusals) {
+    TFetchResult result = TryOnce(URL, Stop, Options, MaxBody, Kind, gates, Body);
+    if (result.Failure != TFetchFailure::Busy) return result;
+    if (refusals >= Options.Gate.MaxRefusals) {
+      result.Failure = TFetchFailure::KeptRefusing;
+      result.Reason += " to all " + QString::number(refusals) + " tries";
+      return result;
+    }
+  }
 }
 
 }  // namespace
@@ -311,9 +485,24 @@ QString AddressProblem(const QString& URL) {
   return MakeRequest(URL, &why) ? QString() : why;
 }
 
+TFetchOptions ProcessFetchOptions() {
+  TFetchOptions options;
+  options.ProxyEnvironment = TProxyEnvironment::FromProcess();
+  // OpenSSL's own variable: a user behind a proxy that signs with its own
+  // authority points it at that authority's certificates.
+  options.CaFile = QString::fromLocal8Bit(qgetenv("SSL_CERT_FILE"));
+  return options;
+}
+
+TFetchOptions OptionsForRun(TFetchOptions Options, const TSiteUrls& Site) {
+  if (Site.Proxy) Options.Proxy = Site.Proxy;
+  Options.Gates = std::make_shared<THostGates>(Options.Gate);
+  return Options;
+}
+
 TFetchResult FetchText(const QString& URL, QStringList& Lines, const TFetchStop& Stop, const TFetchOptions& Options) {
   QByteArray body;
-  TFetchResult result = FetchBody(URL, Stop, Options, Options.MaxPageBytes, body);
+  TFetchResult result = FetchBody(URL, Stop, Options, Options.MaxPageBytes, TBodyKind::Page, body);
   if (!result) return result;
   QStringList lines = SplitLines(DecodeText(body), Options.MaxPageLines);
   if (lines.size() > Options.MaxPageLines) {
@@ -326,7 +515,7 @@ TFetchResult FetchText(const QString& URL, QStringList& Lines, const TFetchStop&
 }
 
 TFetchResult FetchBytes(const QString& URL, QByteArray& Buffer, const TFetchStop& Stop, const TFetchOptions& Options) {
-  return FetchBody(URL, Stop, Options, Options.MaxPictureBytes, Buffer);
+  return FetchBody(URL, Stop, Options, Options.MaxPictureBytes, TBodyKind::Picture, Buffer);
 }
 
 }  // namespace site

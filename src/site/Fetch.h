@@ -1,9 +1,13 @@
 #pragma once
 // The two one-shot fetches every network access goes through: one HTTP/1.0 GET
-// over a connection of its own, with nothing (connection, cookies, DNS cache,
-// headers) kept from one call to the next, so any number of threads may fetch
-// at once. The status code is never looked at: a 404 page or a redirect's own
-// body is a fetched body like any other.
+// over a connection of its own (http or https, directly or through a proxy),
+// with nothing (connection, cookies, DNS cache, headers) kept from one call to
+// the next, so any number of threads may fetch at once.
+//
+// The status decides what a body is worth: a 5xx or 429 is a refusal, tried
+// again once the host's gate opens, up to a bound; a redirect is followed (at
+// most five hops, between http and https only) with the program's own request
+// at every hop; the site's 404 page is a page, but a picture's 404 is final.
 //
 // Every fetch ends: connecting, each wait for data and a transfer that only
 // trickles are bounded, and it gives up within one poll slice once the program
@@ -17,8 +21,14 @@
 #include <QStringList>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <optional>
 
 #include "site/FetchResult.h"
+#include "site/FetchStop.h"
+#include "site/HostGate.h"
+#include "site/Proxy.h"
+#include "site/SiteUrls.h"
 
 namespace site {
 
@@ -34,6 +44,7 @@ inline constexpr qint64 kMaxPageBytes = qint64(8) * 1024 * 1024;
 inline constexpr qsizetype kMaxPageLines = qsizetype(1) << 20;
 // Wallpapers are a few hundred KiB; the largest sizes stay far below this.
 inline constexpr qint64 kMaxPictureBytes = qint64(16) * 1024 * 1024;
+inline constexpr int kMaxRedirects = 5;
 
 struct TFetchOptions {
   std::chrono::milliseconds ConnectTimeout = kConnectTimeout;  // name lookup and TCP connect
@@ -43,24 +54,32 @@ struct TFetchOptions {
   qint64 MaxPageBytes = kMaxPageBytes;        // FetchText
   qsizetype MaxPageLines = kMaxPageLines;     // FetchText
   qint64 MaxPictureBytes = kMaxPictureBytes;  // FetchBytes
+  int MaxRedirects = kMaxRedirects;
+  // Refusals: how long to wait, and when to give up.
+  TGatePolicy Gate{};
+  // The gates the fetch passes, shared by the threads of one run or pass; none:
+  // each fetch keeps its own, and waits only for its own refusals.
+  std::shared_ptr<THostGates> Gates{};
+  // [Site] Proxy=: nothing set, the environment's proxies; empty, no proxy.
+  std::optional<QString> Proxy{};
+  TProxyEnvironment ProxyEnvironment{};
+  // The certificates an https host must chain to; empty: the system's store.
+  QString CaFile{};
 };
 
-// When a fetch gives up early. A fetch never starts once the program is
-// closing; one whose work is no longer wanted still goes out (a stopped search
-// still asks for its pages) but gives up at its first poll slice.
-struct TFetchStop {
-  TFetchStop(const std::atomic<bool>& terminating, const std::atomic<bool>* alive = nullptr)
-      : Terminating(terminating), Alive(alive) {}
-  const std::atomic<bool>& Terminating;  // the program closes
-  const std::atomic<bool>* Alive;        // the run or pass the fetch serves; false: stopped
-  bool GivenUp() const { return Terminating.load() || (Alive && !Alive->load()); }
-};
+// The options as the program starts with them: the process's proxy variables,
+// and SSL_CERT_FILE when it names other certificates than the system's.
+TFetchOptions ProcessFetchOptions();
+
+// The options one run or pass fetches Site with: its [Site] proxy, when it
+// names one, and host gates of its own that all its threads share.
+TFetchOptions OptionsForRun(TFetchOptions Options, const TSiteUrls& Site);
 
 // The header lines sent after the request line, in their order; empty when URL
-// is not an http URL with a host.
+// is not an http or https URL with a host.
 QByteArrayList RequestHeaders(const QString& URL);
 
-// Why URL can never be fetched ("not an http address"); empty when it can.
+// Why URL can never be fetched ("not an http or https address"); empty when it can.
 QString AddressProblem(const QString& URL);
 
 // On success Lines holds the decoded body, one entry per line; on failure

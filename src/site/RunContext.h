@@ -17,8 +17,10 @@ struct TRunContext {
   // thread Active). Once it is false the loops end and a fetch in progress
   // gives up within one poll slice. None: only Terminating ends a fetch early.
   const std::atomic<bool>* Alive = nullptr;
+  // Told of every wait the site imposes on these fetches; may be empty.
+  TWaitReport OnWait{};
 
-  TFetchStop Stop() const { return {Terminating, Alive}; }
+  TFetchStop Stop() const { return {Terminating, Alive, OnWait}; }
   bool Stopped() const { return Alive && !Alive->load(); }
 };
 

@@ -4,6 +4,7 @@ namespace site {
 
 QString DurationText(std::chrono::milliseconds Duration) {
   const auto ms = Duration.count();
+  if (ms >= 60000 && ms % 60000 == 0) return QString::number(ms / 60000) + QStringLiteral(" min");
   return ms % 1000 == 0 ? QString::number(ms / 1000) + QStringLiteral(" s") : QString::number(ms) + QStringLiteral(" ms");
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Bounds and caps as a user reads them in a log line: "90 s", "200 ms",
+// Bounds and caps as a user reads them in a log line: "10 min", "90 s", "200 ms",
 // "16 MiB", "1 KiB", "1001 bytes".
 
 #include <QString>

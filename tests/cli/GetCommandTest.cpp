@@ -63,6 +63,8 @@ class GetCommand : public ::testing::Test {
     Site.SetNamesIndex({"Sample Name", "Ann Other"});
     WriteSettings(Site.MainSiteUrl());
   }
+  // "127.0.0.1:port", as failures name the image host.
+  QString ImageHost() const { return Site.ImageHostUrl().mid(7).chopped(1); }
   void WriteSettings(const QString& mainSite) {
     Settings = "[Site]\nMainSiteUrl=" + mainSite.toUtf8() + "\nWallpaperHostUrl=" + Site.WallpaperHostUrl().toUtf8() +
                "\nImageHostUrl=" + Site.ImageHostUrl().toUtf8() +
@@ -102,7 +104,7 @@ TEST_F(GetCommand, DownloadsTheSelectedSizesAndAccountsForEveryWallpaper) {
   EXPECT_EQ(name["alreadyOnDisk"].toInt(), 0);
   const QJsonObject failure = name["failures"].toArray().at(0).toObject();
   EXPECT_EQ(failure["id"].toString(), "1006");
-  EXPECT_EQ(failure["reason"].toString(), "the site answered HTTP 404");
+  EXPECT_EQ(failure["reason"].toString(), ImageHost() + ": the site answered 404 Not Found");
   EXPECT_EQ(account["exitStatus"].toInt(), cli::kExitIncomplete);
   EXPECT_EQ(Read(File("1024x768", "1002")), fixture::MakeJpeg(640, 480));
   EXPECT_FALSE(QFile::exists(File("1920x1200", "1001")));
@@ -119,7 +121,8 @@ TEST_F(GetCommand, PlainLinesSayWhatIsOnDiskAndWhatFailed) {
   // Quiet: the failure alone, which names its name.
   const qsizetype before = Out.Text().size();
   EXPECT_EQ(Run({"--quiet", "--all-sizes", "Sample Name"}), cli::kExitIncomplete);
-  EXPECT_EQ(Out.Text().mid(before), "Sample Name: not loaded: 1006 at 1024x768: the site answered HTTP 404\n");
+  EXPECT_EQ(Out.Text().mid(before),
+            "Sample Name: not loaded: 1006 at 1024x768: " + ImageHost() + ": the site answered 404 Not Found\n");
 }
 
 TEST_F(GetCommand, ExitStatusesForASiteAwayAFolderInUseAndAnIndexOfNames) {

@@ -92,7 +92,7 @@ TEST_F(RunCore, SaysWhyARunCouldNotStartOrFoundNothing) {
   } cases[] = {
       {"no name", "", Site.MainSiteUrl(), control::TRunStart::TRefusal::NoName, control::TSearchOutcome::Links},
       {"no folder", "..", Site.MainSiteUrl(), control::TRunStart::TRefusal::BadFolder, control::TSearchOutcome::Links},
-      {"unusable address", "Sample Name", "https://www.ostrana.example", control::TRunStart::TRefusal::BadAddress,
+      {"unusable address", "Sample Name", "ftp://www.ostrana.example", control::TRunStart::TRefusal::BadAddress,
        control::TSearchOutcome::Links},
       {"unknown name", "Nobody", Site.MainSiteUrl(), control::TRunStart::TRefusal::None,
        control::TSearchOutcome::NoWallpapers},

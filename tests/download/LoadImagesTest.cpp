@@ -80,7 +80,7 @@ struct ImageHost {
   std::map<QString, QByteArray> bodies;
   std::map<QString, site::TFetchResult> failures;
   QStringList requests;
-  site::TFetchResult operator()(const QString& url, QByteArray& buffer) {
+  site::TFetchResult operator()(const QString& url, QByteArray& buffer, const site::TWaitReport&) {
     requests << url;
     if (const auto failure = failures.find(url); failure != failures.end()) return failure->second;
     const auto it = bodies.find(url);
@@ -238,16 +238,20 @@ TEST_F(Worker, SizesNotKeptArePassedOverSilentlyButAdvanceTheProgress) {
   for (const download::TLinkEnd& end : host.ends) EXPECT_EQ(end.Outcome, download::TLinkOutcome::Skipped);
 }
 
-TEST_F(Worker, NarrowOrNonJpegAnswersAreRejectedAndRetriedToTheLimit) {
+// A whole picture too narrow to keep will not grow on a retry; an answer that
+// is no whole picture may come whole next time.
+TEST_F(Worker, NarrowPicturesFailAtOnceAndNonJpegAnswersAreRetriedToTheLimit) {
   struct {
     const char* what;
     QByteArray body;
     bool accepted;
+    int requests;
+    QString error;  // the log's line for a failure no retry can mend
   } cases[] = {
-      {"300 wide", HeaderOnlyJpeg(300, 200), true},
-      {"299 wide", HeaderOnlyJpeg(299, 200), false},
-      {"error page", "<html>404 Not Found</html>", false},
-      {"empty body", "", false},
+      {"300 wide", HeaderOnlyJpeg(300, 200), true, 1, {}},
+      {"299 wide", HeaderOnlyJpeg(299, 200), false, 1, "Thread #1  ERR: the picture is 299 pixels wide, less than 300"},
+      {"error page", "<html>404 Not Found</html>", false, download::TWallpaperWorker::kMaxTries, {}},
+      {"empty body", "", false, download::TWallpaperWorker::kMaxTries, {}},
   };
   // Capitals in the host: fetched lower-cased, logged as built.
   run.ImageHostUrl = "http://Images.Ostrana.test/";
@@ -260,10 +264,13 @@ TEST_F(Worker, NarrowOrNonJpegAnswersAreRejectedAndRetriedToTheLimit) {
     QFile::remove(File("1024x768", "7"));
     RunWorker({0, 1, 1});
     EXPECT_EQ(QFile::exists(File("1024x768", "7")), c.accepted) << c.what;
-    EXPECT_EQ(images.requests.size(), c.accepted ? 1 : download::TWallpaperWorker::kMaxTries) << c.what;
+    EXPECT_EQ(images.requests.size(), size_t(c.requests)) << c.what;
     EXPECT_TRUE(images.requests.front() == built.toLower()) << c.what;
     EXPECT_EQ(host.log.contains("Thread #1  NOT LOADED: " + built), !c.accepted) << c.what;
-    EXPECT_EQ(host.log.contains("Thread #1  LOADING... 1024x768 - 7  TRY # : 100"), !c.accepted) << c.what;
+    EXPECT_EQ(host.log.contains("Thread #1  LOADING... 1024x768 - 7  TRY # : 100"), c.requests == 100) << c.what;
+    if (!c.error.isEmpty()) {
+      EXPECT_TRUE(host.log.contains(c.error)) << c.what;
+    }
   }
 }
 
@@ -317,7 +324,7 @@ TEST_F(Worker, StopEndsTheWorkerAfterItsTryInProgress) {
   struct StoppingHost {
     std::atomic<bool>* working;
     int calls = 0;
-    site::TFetchResult operator()(const QString&, QByteArray&) {
+    site::TFetchResult operator()(const QString&, QByteArray&, const site::TWaitReport&) {
       ++calls;
       *working = false;
       return {site::TFetchFailure::Stopped, {}, "stopped"};
@@ -396,7 +403,7 @@ TEST_F(Worker, AStoppedRunWritesNothingMore) {
   ASSERT_TRUE(download::WriteFileAtomically(File("1024x768", "2"), newer));
   struct LateHost {
     download::TDownloadRun* run;
-    site::TFetchResult operator()(const QString&, QByteArray& buffer) {
+    site::TFetchResult operator()(const QString&, QByteArray& buffer, const site::TWaitReport&) {
       buffer = HeaderOnlyJpeg(1024, 768);
       run->Stop();  // Stop comes while the body is on its way
       return {};
@@ -418,7 +425,7 @@ TEST_F(Worker, AStoppedRunWritesNothingMore) {
 TEST_F(Worker, AnExceptionStillAnnouncesTheEndOnce) {
   run.ImageLinks = {kWallHost + "/sample-name/1/1024x768"};
   struct Throwing {
-    site::TFetchResult operator()(const QString&, QByteArray&) { throw std::bad_alloc(); }
+    site::TFetchResult operator()(const QString&, QByteArray&, const site::TWaitReport&) { throw std::bad_alloc(); }
   };
   download::TWallpaperWorker worker(run, host, Throwing{}, active, terminating);
   worker.Run({0, 1, 1});

@@ -142,7 +142,7 @@ TEST_F(ThumbnailPassTest, EachNameEndsStoredFailedOrBusyAndThePassGoesOn) {
                          main + "/ann-one/wallpapers/", "ERR: Can not read - " + AllGirls() + "/Broken.jpg",
                          "ERR: Can not save - " + tooLong + " (no file name can hold the name)",
                          main + "/no-page/wallpapers/", main + "/ann/two/wallpapers/", main + "/bea-404/wallpapers/",
-                         "ERR: Can not load - Bea 404 (no JPEG picture)", main + "/cy-narrow/wallpapers/",
+                         "ERR: Can not load - Bea 404 (" + Site.ImageHostUrl().mid(7).chopped(1) + ": the site answered 404 Not Found)", main + "/cy-narrow/wallpapers/",
                          "ERR: Can not load - Cy Narrow (only 200 pixels wide)"}));
   EXPECT_EQ(view.Only("Show"), (QStringList{"Had One", "Ann One", slashed}));
   EXPECT_EQ(view.Only("Label5").first(), "Image: 1 of 9");

@@ -63,7 +63,8 @@ TEST_F(FetchTest, PutsTheExactRequestOnTheWire) {
 TEST_F(FetchTest, SendsThePathAsWrittenWithoutCredentialsOrFragment) {
   QByteArray buffer;
   const QString url = "http://user:secret@127.0.0.1:" + QString::number(Server.Port(0)) + "/a/../b/./c#part";
-  ASSERT_TRUE(site::FetchBytes(url, buffer, Terminating, kOptions));
+  QStringList page;  // the server's 404 page: a page for all that
+  ASSERT_TRUE(site::FetchText(url, page, Terminating, kOptions));
   const QByteArray raw = Server.Requests().at(0).Raw;
   EXPECT_TRUE(raw.startsWith("GET /a/../b/./c HTTP/1.0\r\n")) << raw.constData();
   EXPECT_FALSE(raw.contains("Authorization")) << raw.constData();
@@ -102,12 +103,8 @@ TEST_F(FetchTest, EveryCallOpensItsOwnConnectionAndKeepsNothing) {
   EXPECT_EQ(requests[2].Raw, requests[0].Raw);
 }
 
-// Whatever the status, a complete answer is a fetched body.
+// However it is framed, a complete answer is a fetched body.
 TEST_F(FetchTest, AnyCompleteAnswerIsABody) {
-  TResponse redirect = Body("<html>moved</html>", 301);
-  redirect.Headers = {{"Location", Url("/elsewhere").toLatin1()}};
-  TResponse emptyRedirect = Body("", 302);
-  emptyRedirect.Headers = {{"Location", Url("/elsewhere").toLatin1()}};
   TResponse chunked = Body(Pattern(5000));
   chunked.Framing = TFraming::Chunked;
   TResponse closeDelimited = Body(Pattern(70000));
@@ -121,17 +118,12 @@ TEST_F(FetchTest, AnyCompleteAnswerIsABody) {
     TResponse Response;
   } cases[] = {
       {"200 with a length", Body("<html>ok</html>")},
-      {"404 page", Body("<html>not here</html>", 404)},
-      {"500 page", Body("<html>broken</html>", 500)},
-      {"301 is not followed", redirect},
-      {"302 with an empty body", emptyRedirect},
       {"chunked", chunked},
       {"close-delimited", closeDelimited},
       {"interim 100 skipped", interim},
       {"empty body", Body("")},
       {"empty close-delimited body", emptyClose},
   };
-  Server.SetRoute(0, "/elsewhere", Body("the other page"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     Server.ClearLog();
@@ -326,7 +318,7 @@ TEST_F(FetchTest, EveryFailureSaysWhatWentWrong) {
       {Url("/cut"), site::TFetchFailure::CutOff, "127.0.0.1:" + port + ": the answer was cut off"},
       {Url("/closed"), site::TFetchFailure::CutOff, "127.0.0.1:" + port + ": the connection closed without an answer"},
       {Url("/a b"), site::TFetchFailure::BadAddress, "a blank or control character in the address"},
-      {"https://127.0.0.1:" + port + "/x", site::TFetchFailure::BadAddress, "not an http address"},
+      {"ftp://127.0.0.1:" + port + "/x", site::TFetchFailure::BadAddress, "not an http or https address"},
   };
   const site::TFetchOptions options{.DataTimeout = 200ms, .MaxPictureBytes = 1000};
   for (const auto& c : cases) {

@@ -116,9 +116,9 @@ TEST(FixtureSite, ServesImagesAndTheNamesIndexOnTheirOwnHosts) {
                                terminating));
   EXPECT_EQ(image, jpeg);
   // The main host does not serve images.
-  ASSERT_TRUE(site::FetchBytes(site.MainSiteUrl() + "/sample-o-name/sample-o-name-1920x1200-52001.jpg", image,
-                               terminating));
-  EXPECT_NE(image, jpeg);
+  const site::TFetchResult elsewhere =
+      site::FetchBytes(site.MainSiteUrl() + "/sample-o-name/sample-o-name-1920x1200-52001.jpg", image, terminating);
+  EXPECT_EQ(elsewhere.HttpStatus, 404);
 
   QStringList index;
   ASSERT_TRUE(site::FetchText(site.MainSiteUrl() + "/babes/", index, terminating));

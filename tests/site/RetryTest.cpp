@@ -107,8 +107,11 @@ TEST_F(RetryTest, LoadWithSynapsJudgesWhatArrived) {
   } cases[] = {
       {"a JPEG", Answer(jpeg), true, 320},
       {"a JPEG after two failed tries", Answer(jpeg, 200, TFault::Truncate, 2), true, 320},
-      {"an HTML error page", Answer("<html>not found</html>", 404), false, 0},
+      {"an HTML page", Answer("<html>no picture here</html>"), false, 0},
       {"an empty body", Answer(""), true, 0},
+      // A picture the site does not have will not come on a retry: one
+      // request, and the picture is left as it was.
+      {"the site's 404 page", Answer("<html>not found</html>", 404), false, 640},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -118,10 +121,10 @@ TEST_F(RetryTest, LoadWithSynapsJudgesWhatArrived) {
     picture.Width = 640;
     EXPECT_EQ(site::LoadWithSynaps(Url("/picture.jpg"), picture, Flags.Run), c.Result);
     EXPECT_EQ(picture.Width, c.Width);
-    EXPECT_EQ(picture.Data, c.Result && c.Width > 0 ? jpeg : QByteArray());
+    EXPECT_EQ(picture.Data, c.Width == 640 ? "earlier picture" : c.Result && c.Width > 0 ? jpeg : QByteArray());
   }
   // Only the retried picture needed more than one try.
-  EXPECT_EQ(Server.RequestCount(0, "/picture.jpg"), 6);
+  EXPECT_EQ(Server.RequestCount(0, "/picture.jpg"), 7);
 }
 
 // Inside a run a failure is retried to the limit, unless no retry can mend it

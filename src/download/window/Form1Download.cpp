@@ -167,12 +167,11 @@ void TForm1::LoadImagesTask(const task::TTaskThread& TaskThread, const std::shar
   TaskThread.GetParam("TaskCnt", share.TaskCnt);
   TaskThread.GetParam("TaskIDX", share.TaskIDX);
   TForm1WorkerHost host(*this, run);
-  const site::TFetchOptions options = Environment.Fetch;
   const std::shared_ptr<std::atomic<bool>> terminating = TerminatingFlag;
   // A stop of the run gives up a fetch in progress, so Stop ends a run at
   // once even on a server that has gone silent.
-  auto fetch = [terminating, options, run](const QString& url, QByteArray& buffer) {
-    return site::FetchBytes(url, buffer, site::TFetchStop(*terminating, &run->Working), options);
+  auto fetch = [terminating, run](const QString& url, QByteArray& buffer, const site::TWaitReport& onWait) {
+    return site::FetchBytes(url, buffer, site::TFetchStop(*terminating, &run->Working, onWait), run->Fetch);
   };
   download::TWallpaperWorker worker(*run, host, fetch, TaskThread.Active, *terminating);
   worker.Run(share);

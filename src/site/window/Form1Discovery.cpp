@@ -52,7 +52,7 @@ class TForm1DiscoveryView : public site::TDiscoveryView {
 void TForm1::FindImagesTask(const task::TTaskThread&, const std::shared_ptr<download::TDownloadRun>& run) {
   const std::shared_ptr<std::atomic<bool>> terminating = TerminatingFlag;
   // The run's own flag: its Stop gives up the search's fetch in progress.
-  const site::TRunContext context{run->Working, *terminating, Environment.Fetch, &run->Working};
+  const site::TRunContext context{run->Working, *terminating, run->Fetch, &run->Working};
   const site::TSiteUrls urls = Environment.Site;
   TForm1DiscoveryView view(*this, run);
   site::TDiscovery discovery(context, urls, view);

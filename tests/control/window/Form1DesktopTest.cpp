@@ -58,7 +58,7 @@ TEST_F(Form1Fixture, ARunEndsWithANotificationOfItsCountsAndAgainRetriesOnlyWhat
   Platform.Clear();
   ASSERT_TRUE(RunName("Mixed Bag"));
   for (const auto& [id, count] : before)
-    EXPECT_EQ(ImageRequests(Site, id), count + (id == "503" || id == "505" ? 100 : 0)) << id.toStdString();
+    EXPECT_EQ(ImageRequests(Site, id), count + (id == "503" || id == "505" ? 1 : 0)) << id.toStdString();
   notices = Platform.Calls(Kind::NotifyRunDone);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].Notice.Found, 3);

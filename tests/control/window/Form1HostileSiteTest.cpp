@@ -306,10 +306,10 @@ TEST_F(HostileSite, AStopBeforeTheWorkersBeginStillEndsTheRun) {
 // An address that can never be fetched is said once, at start-up, and no run
 // starts on it.
 TEST_F(HostileSite, AnUnusableSiteAddressIsSaidAtStartUpAndRefusesRuns) {
-  Environment.Site.ImageHostUrl = "https://images.ostrana.example/";
+  Environment.Site.ImageHostUrl = "ftp://images.ostrana.example/";
   Open();
-  const QString problem = "The site address ImageHostUrl=https://images.ostrana.example/ in [Site] of Settings.ini "
-                          "can not be used: not an http address.";
+  const QString problem = "The site address ImageHostUrl=ftp://images.ostrana.example/ in [Site] of Settings.ini "
+                          "can not be used: not an http or https address.";
   ASSERT_TRUE(PumpUntil([&] { return Platform.Count(Kind::ShowMessage) == 1; }));
   EXPECT_EQ(Platform.Calls().back().Text, problem);
   Form->NameEdit->setEditText("Anyone");

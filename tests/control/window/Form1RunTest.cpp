@@ -147,7 +147,8 @@ TEST_F(Form1Fixture, ANameOfBlanksStartsARunAndANameWithCapitalsAndApostropheKee
   EXPECT_EQ(form.Found->text(), "Found: 2");
 }
 
-TEST_F(Form1Fixture, NarrowAndMissingImagesAreTriedAHundredTimesAndLeaveNothingOnDisk) {
+// Neither will change on a retry: one request each, and the log says why.
+TEST_F(Form1Fixture, NarrowAndMissingImagesAreAskedForOnceAndLeaveNothingOnDisk) {
   fixture::TSiteName name{"Edge Cases", "edge-cases", {{{"300", "1024x768", fixture::MakeJpeg(300, 200)},
                                                         {"299", "1024x768", fixture::MakeJpeg(299, 200)},
                                                         {"404", "1024x768", QByteArray()}}}};
@@ -159,8 +160,11 @@ TEST_F(Form1Fixture, NarrowAndMissingImagesAreTriedAHundredTimesAndLeaveNothingO
   EXPECT_TRUE(QFile::exists(folder + "Edge Cases (300).jpg"));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Edge Cases (300).jpg"});
   const auto& server = Site.Server();
+  const QString imageHost = Site.ImageHostUrl().mid(7).chopped(1);
+  EXPECT_TRUE(LogLines().contains("Thread #1  ERR: the picture is 299 pixels wide, less than 300"));
+  EXPECT_TRUE(LogLines().contains("Thread #3  ERR: " + imageHost + ": the site answered 404 Not Found"));
   for (const char* id : {"299", "404"}) {
-    EXPECT_EQ(server.RequestCount(fixture::TFixtureSite::kImageHost, fixture::TFixtureSite::ImageTarget("edge-cases", "1024x768", id)), 100) << id;
+    EXPECT_EQ(server.RequestCount(fixture::TFixtureSite::kImageHost, fixture::TFixtureSite::ImageTarget("edge-cases", "1024x768", id)), 1) << id;
     EXPECT_TRUE(LogLines().contains(QString("Thread #%1  NOT LOADED: %2edge-cases/edge-cases-1024x768-%3.jpg")
                                         .arg(QString(id) == "299" ? 1 : 3)  // the sorted links: 299, 300, 404
                                         .arg(Site.ImageHostUrl(), id)))

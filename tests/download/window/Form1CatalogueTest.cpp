@@ -157,7 +157,8 @@ TEST_F(Form1CatalogueTest, PassStoresWhatArrivesAndMarksWhatDoesNot) {
   EXPECT_EQ(Requests(TFixtureSite::kImageHost, TFixtureSite::ImageTarget("ann-one", "1920x1200", "52001")), 1);
   const QStringList log = LogLines();
   EXPECT_TRUE(log.contains(Site.MainSiteUrl() + "/bea-o-two/wallpapers/")) << log.join('\n').toStdString();
-  EXPECT_EQ(LogMatching("ERR:"), QStringList{"ERR: Can not load - Bea O'Two (no JPEG picture)"});
+  EXPECT_EQ(LogMatching("ERR:"), QStringList{"ERR: Can not load - Bea O'Two (" + Site.ImageHostUrl().mid(7).chopped(1) +
+                                              ": the site answered 404 Not Found)"});
   EXPECT_EQ(Form->Label3->text(), "Ann One");
   EXPECT_EQ(Form->CurrentPath, WorkDir.path() + "/AllGirls/Ann One.jpg");
   EXPECT_TRUE(Form->Image1->HasPicture());
