@@ -86,6 +86,14 @@ class TNameWatch : public control::TBatchObserver {
     Started_ = Clock::now();
     Running_ = true;
   }
+  void Waiting(const site::TGateWait& wait) override {
+    std::lock_guard lock(Mutex_);
+    WaitWhy_ = wait.Why;
+    WaitEnds_ = Clock::now() + wait.Length;
+    // Off a terminal, one line for each time the site closes its door.
+    if (wait.Announce && !Sink_.Live && !Sink_.Quiet)
+      Write(Sink_.Stream, PrintableText(Current_.Name + ": " + wait.Text()) + u'\n');
+  }
   void SearchEnded(int links) override {
     std::lock_guard lock(Mutex_);
     Links_ = links;
@@ -113,6 +121,7 @@ class TNameWatch : public control::TBatchObserver {
         Current_.Stopped = report.Stopped;
         break;
       case control::TRunStart::TRefusal::BadAddress:
+      case control::TRunStart::TRefusal::NoSite:
         // No site can be reached at an address that cannot be sent.
         Current_.SiteUnreachable = true;
         Current_.SiteProblem = report.Problem;
@@ -139,7 +148,10 @@ class TNameWatch : public control::TBatchObserver {
     progress.Failed = Current_.Failed();
     // The links still to come are expected in the same share of selected sizes.
     progress.Found = Processed_ == 0 ? Links_ : Selected_ + (Links_ - Processed_) * Selected_ / Processed_;
-    progress.Elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Started_);
+    const Clock::time_point now = Clock::now();
+    progress.Elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - Started_);
+    if (now < WaitEnds_)
+      progress.Waiting = site::TGateWait{std::chrono::ceil<std::chrono::milliseconds>(WaitEnds_ - now), WaitWhy_, false}.Text();
     Write(Sink_.Stream, ProgressLine(progress, Sink_.Columns));
   }
 
@@ -168,6 +180,8 @@ class TNameWatch : public control::TBatchObserver {
   int Links_ = 0, Processed_ = 0, Selected_ = 0;
   Clock::time_point Started_;
   bool Running_ = false;
+  QString WaitWhy_;
+  Clock::time_point WaitEnds_;
 };
 
 // Runs `work` on a thread of its own while this one draws the progress line.
@@ -211,7 +225,9 @@ int Download(const TGetOptions& options, const TOutput& output, const control::T
       watch.EntryStarted(name);
       const control::TRunReport report = control::RunName(name, settings, watch, stop);
       watch.EntryEnded(name, report);
-      if (report.Refusal == control::TRunStart::TRefusal::BadAddress) break;  // so is every other name's
+      if (report.Refusal == control::TRunStart::TRefusal::BadAddress ||
+          report.Refusal == control::TRunStart::TRefusal::NoSite)
+        break;  // so is every other name's
     }
   });
   // A stop between names leaves the rest unasked.
@@ -241,10 +257,15 @@ std::optional<QStringList> FetchNames(const control::TRunSettings& settings, con
   }
   // No download run: the index's own calls are its retries, one try each.
   const std::atomic<bool> working{false};
-  const site::TRunContext context{working, stop, settings.Fetch, nullptr};
+  const site::TRunContext context{working, stop, site::OptionsForRun(settings.Fetch, settings.Site), nullptr,
+                                  [&](const site::TGateWait& wait) {
+                                    Write(output.Err, "ostrana-get: " + PrintableText(wait.Text()) + u'\n');
+                                  }};
   const QString url = site::NamesIndexUrl(settings.Site.MainSiteUrl);
   QStringList names;
   const site::TFetchResult result = site::GetNames(url, names, context);
+  if (const QString moved = site::SiteMovedLine(result); !moved.isEmpty())
+    Write(output.Err, "ostrana-get: " + PrintableText(moved) + u'\n');
   if (!result && names.isEmpty()) {
     Write(output.Err, "ostrana-get: " + PrintableText(site::PageFailureLine(url, result)) + u'\n');
     return std::nullopt;
@@ -339,8 +360,11 @@ int RunGetCommand(const TGetOptions& options, const TOutput& output, const std::
   }
   lock.RemoveLeftovers();
   const control::TRunSettings settings = SettingsFor(options, timings);
-  if (const QString notice = control::NoSiteNotice(settings.Dir, settings.Site); !notice.isEmpty())
+  // Said, and nothing searched: the built-in hosts are not there to answer.
+  if (const QString notice = control::NoSiteNotice(settings.Dir, settings.Site); !notice.isEmpty()) {
     Write(output.Err, "ostrana-get: " + PrintableText(notice) + u'\n');
+    return kExitSiteUnreachable;
+  }
   switch (options.Mode) {
     case TGetMode::Download: return Download(options, output, settings, stop);
     case TGetMode::Batch: return Batch(options, output, settings, stop);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "cli/TerminalText.h"
 
@@ -70,13 +71,16 @@ QString ProgressLine(const TProgress& progress, int width) {
     QString Text;
     int Rank;  // the field is left out once this many are
   };
-  const TField fields[] = {
+  std::vector<TField> fields{
       {QString::number(progress.Failed) + QStringLiteral(" failed"), 3},
       {RateText(progress), 0},
       {DurationText(std::chrono::duration_cast<seconds>(progress.Elapsed)), 1},
       {TimeLeftText(progress), 2},
   };
-  constexpr int kFieldCount = int(std::size(fields));
+  // While the site makes the run wait, that is what the user needs to know,
+  // and the rate and the time left say nothing.
+  if (!progress.Waiting.isEmpty()) fields = {{fields[0].Text, 2}, {PrintableText(progress.Waiting), 3}, fields[2]};
+  const int kFieldCount = int(fields.size());
   QString line;
   for (int leftOut = 0;; ++leftOut) {
     QStringList kept{counts};

@@ -22,6 +22,7 @@ struct TProgress {
   int Found = 0;  // listed so far
   int Failed = 0;
   std::chrono::milliseconds Elapsed{0};
+  QString Waiting{};  // "waiting 30 s: the site asks to slow down", while the site makes the run wait
 };
 
 // An estimate beyond this is no estimate: it shows as unknown.
@@ -41,7 +42,8 @@ QString DurationText(std::chrono::seconds time);
 // (ESC [K), so a shorter line leaves nothing of a longer one. The line takes
 // at most `width` - 1 columns (the last one would make some terminals wrap):
 // the name is cut first, then the rate, the elapsed time, the time left and
-// the failures are left out in that order.
+// the failures are left out in that order. While the run waits, the wait
+// stands in place of the rate and the time left.
 QString ProgressLine(const TProgress& progress, int width);
 
 // A name's end, as one plain line (no line break):

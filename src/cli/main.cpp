@@ -16,6 +16,7 @@
 #include "cli/GetCommand.h"
 #include "cli/Interrupt.h"
 #include "cli/Options.h"
+#include "site/Fetch.h"
 
 namespace {
 
@@ -56,7 +57,10 @@ int main(int argc, char** argv) {
         return;
       }
     });
-    const int status = cli::RunGetCommand(*parsed.Options, output, stop);
+    // Proxies and certificates as the user's environment sets them.
+    cli::TGetTimings timings;
+    timings.Fetch = site::ProcessFetchOptions();
+    const int status = cli::RunGetCommand(*parsed.Options, output, stop, timings);
     done = true;
     watch.join();
     return status;

@@ -76,6 +76,11 @@ class THeadlessWorkerHost : public download::TWorkerHost {
   }
   // Preview.jpg is the worker's own; there is no preview to show.
   void ShowPreview(const QString&, const QString&) override {}
+  void Waiting(int n, const site::TGateWait& wait) override {
+    std::lock_guard lock(State_.Mutex);
+    if (wait.Announce) State_.Observer.Log("Thread #" + QString::number(n) + "  " + wait.Text());
+    State_.Observer.Waiting(wait);
+  }
   void StopForWriteFailure(const download::TWriteResult& failure) override {
     Run_.Stop();
     std::lock_guard lock(State_.Mutex);
@@ -148,7 +153,10 @@ QString SiteAddressProblem(const site::TSiteUrls& site) {
 }
 
 QString NoSiteNotice(const QString& dir, const site::TSiteUrls& site) {
-  if (site != site::TSiteUrls()) return {};
+  // A proxy alone does not make a site.
+  site::TSiteUrls builtIn;
+  builtIn.Proxy = site.Proxy;
+  if (site != builtIn) return {};
   return "No site is configured: the built-in addresses (" + site.MainSiteUrl +
          " and the others) reach no site. Add a [Site] section with MainSiteUrl, "
          "WallpaperHostUrl and ImageHostUrl to " + download::SettingsFilePath(dir) + " to point the program at one.";
@@ -172,6 +180,11 @@ TRunStart PrepareRun(const QString& name, const TRunSettings& settings) {
   if (const QString problem = SiteAddressProblem(settings.Site); !problem.isEmpty()) {
     start.Refusal = TRunStart::TRefusal::BadAddress;
     start.Problem = "ERR: " + problem;
+    return start;
+  }
+  if (const QString notice = NoSiteNotice(settings.Dir, settings.Site); !notice.isEmpty()) {
+    start.Refusal = TRunStart::TRefusal::NoSite;
+    start.Problem = notice;
     return start;
   }
   auto run = std::make_shared<download::TDownloadRun>();
@@ -220,7 +233,10 @@ TRunReport RunName(const QString& name, const TRunSettings& settings, TRunObserv
   TRunState state(observer);
   {
     // The run's own flag: its stop gives up the search's fetch in progress.
-    const site::TRunContext context{run.Working, stop, run.Fetch, &run.Working};
+    const site::TRunContext context{run.Working, stop, run.Fetch, &run.Working, [&](const site::TGateWait& wait) {
+                                      std::lock_guard lock(state.Mutex);
+                                      observer.Waiting(wait);
+                                    }};
     THeadlessDiscoveryView view(run, state);
     site::TDiscovery discovery(context, settings.Site, view);
     discovery.FindImagesTask(run.ImageLinks);
@@ -255,7 +271,8 @@ TBatchStep BatchStepAfter(const TRunReport& report) {
     case TRunStart::TRefusal::None: break;
     case TRunStart::TRefusal::NoName:
     case TRunStart::TRefusal::BadFolder: return TBatchStep::Untick;
-    case TRunStart::TRefusal::BadAddress: return TBatchStep::End;
+    case TRunStart::TRefusal::BadAddress:
+    case TRunStart::TRefusal::NoSite: return TBatchStep::End;
   }
   if (report.Stopped) return TBatchStep::End;
   if (report.Outcome == TSearchOutcome::Unreachable) return TBatchStep::PassOver;

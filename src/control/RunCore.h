@@ -36,12 +36,14 @@ QString SiteAddressProblem(const site::TSiteUrls& site);
 
 // What to tell the user when `site` holds the built-in addresses, which reach
 // no site; empty once [Site] of the folder's Settings.ini points elsewhere.
+// No run starts on them: a search there could only wait for hosts that are
+// not there.
 QString NoSiteNotice(const QString& dir, const site::TSiteUrls& site);
 
 // A run of `name` ready to search, or why there can be none.
 struct TRunStart {
   std::shared_ptr<download::TDownloadRun> Run;
-  enum class TRefusal { None, NoName, BadFolder, BadAddress } Refusal = TRefusal::None;
+  enum class TRefusal { None, NoName, BadFolder, BadAddress, NoSite } Refusal = TRefusal::None;
   QString Problem;  // the log's words for a refusal
 };
 TRunStart PrepareRun(const QString& name, const TRunSettings& settings);
@@ -68,6 +70,8 @@ class TRunObserver {
   virtual ~TRunObserver() = default;
   // Every line the window's log would show, in its order per thread.
   virtual void Log(const QString& line) { (void)line; }
+  // The site makes the run wait (every waiter says so; the log has the line).
+  virtual void Waiting(const site::TGateWait& wait) { (void)wait; }
   // The search has ended with `links` links to go through.
   virtual void SearchEnded(int links) { (void)links; }
   virtual void LinkEnded(const download::TLinkEnd& end) = 0;

@@ -132,10 +132,7 @@ TWallpaperWorker::TDownload TWallpaperWorker::DownloadImage(const QString& url, 
   QByteArray buffer;
   site::TFetchResult fetched;
   // The site's waits show in the worker's row, and once per closing in the log.
-  const site::TWaitReport onWait = [this](const site::TGateWait& wait) {
-    const QString text = wait.Text();
-    Host_.Report(Number_, wait.Announce ? QStringList{Thread_ + "  " + text} : QStringList{}, text);
-  };
+  const site::TWaitReport onWait = [this](const site::TGateWait& wait) { Host_.Waiting(Number_, wait); };
   for (int a = 1;; ++a) {
     fetched = Fetch_(url, buffer, onWait);
     std::this_thread::sleep_for(Run_.Timings.FetchPause);

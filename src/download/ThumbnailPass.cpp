@@ -39,7 +39,11 @@ TThumbnailPass::TThumbnailPass(TThumbnailSettings settings, TThumbnailView& view
       Alive_(alive),
       Terminating_(terminating),
       // The pass's gates are its own, shared by its fetches.
-      Run_{Working_, Terminating_, site::OptionsForRun(Settings_.Fetch, Settings_.Urls), &Alive_, {}} {}
+      Run_{Working_, Terminating_, site::OptionsForRun(Settings_.Fetch, Settings_.Urls), &Alive_,
+           [this](const site::TGateWait& wait) {
+             View_.ShowProgress(wait.Text());
+             if (wait.Announce) View_.AddLog(wait.Text());
+           }} {}
 
 bool TThumbnailPass::GoOn() const { return Alive_.load() && !Terminating_.load(); }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "download/FileStore.h"
+#include "site/FetchStop.h"
 #include "site/Text.h"
 
 namespace download {
@@ -45,6 +46,12 @@ class TWorkerHost {
   // worker's row (n counts from 1).
   virtual void Report(int n, const QStringList& lines, const QString& status) = 0;
   virtual void EndLink(int n, const TLinkEnd& end) = 0;
+  // The site makes worker n wait: its row says so, and the log once per
+  // closing of the gate.
+  virtual void Waiting(int n, const site::TGateWait& wait) {
+    Report(n, wait.Announce ? QStringList{"Thread #" + QString::number(n) + "  " + wait.Text()} : QStringList{},
+           wait.Text());
+  }
   // PreviewPath := path and the preview shows it, when PreviewShows(id, the
   // path a click opens); returns once it is shown.
   virtual void ShowPreview(const QString& id, const QString& path) = 0;

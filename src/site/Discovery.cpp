@@ -38,8 +38,19 @@ QString PageFailureLine(const QString& URL, const TFetchResult& Result) {
   return QStringLiteral("ERR: Can not load page - ") + URL + QStringLiteral(" (") + Result.Describe() + u')';
 }
 
+QString SiteMovedLine(const TFetchResult& Result) {
+  if (Result.MovedTo.isEmpty()) return {};
+  return "the site has moved to " + Result.MovedTo + "; set MainSiteUrl in [Site] of Settings.ini";
+}
+
 TDiscovery::TDiscovery(const TRunContext& Run, const TSiteUrls& Urls, TDiscoveryView& View)
-    : Run_(Run), Urls_(Urls), View_(View) {}
+    : Run_(Run), Urls_(Urls), View_(View) {
+  Run_.OnWait = [this, told = Run.OnWait](const TGateWait& wait) {
+    // The search is the run's only thread: each of its waits is news.
+    View_.AddLog(wait.Text());
+    if (told) told(wait);
+  };
+}
 
 void TDiscovery::FindImagesTask(QStringList& ImageLinks) {
   const QString url = FirstListingPageUrl(Urls_.MainSiteUrl, View_.NameText());
@@ -105,6 +116,10 @@ void TDiscovery::GetLinks(const QString& URL, QStringList& SL) {
 }
 
 void TDiscovery::Report(const QString& URL, const TFetchResult& Result) {
+  if (!MovedSaid_ && !Result.MovedTo.isEmpty()) {
+    MovedSaid_ = true;
+    View_.AddLog(SiteMovedLine(Result));
+  }
   if (Result || Result.Failure == TFetchFailure::Stopped || Run_.Stopped() || Run_.Terminating) return;
   if (Reported_.contains(URL)) return;
   Reported_.insert(URL);

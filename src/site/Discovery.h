@@ -38,6 +38,10 @@ TFetchResult GetLinks(const QString& URL, QStringList& SL, const TRunContext& Ru
 // The log line for a page that could not be fetched after all its tries.
 QString PageFailureLine(const QString& URL, const TFetchResult& Result);
 
+// The log line for the site's own pages answered from another address for
+// good (Result.MovedTo); empty when they were not.
+QString SiteMovedLine(const TFetchResult& Result);
+
 class TDiscovery {
  public:
   TDiscovery(const TRunContext& Run, const TSiteUrls& Urls, TDiscoveryView& View);
@@ -58,13 +62,15 @@ class TDiscovery {
   const TFetchResult& FirstPage() const { return FirstPage_; }
 
  private:
-  // Logs a page that could not be fetched, once per address and search; a
-  // stopped search says nothing more.
+  // Logs a page that could not be fetched, once per address and search, and a
+  // site that has moved, once per search; a stopped search says nothing more.
   void Report(const QString& URL, const TFetchResult& Result);
 
   QSet<QString> Reported_;
+  bool MovedSaid_ = false;
   TFetchResult FirstPage_;
-  const TRunContext& Run_;
+  // The caller's, but every wait the site imposes on the search is logged too.
+  TRunContext Run_;
   const TSiteUrls& Urls_;
   TDiscoveryView& View_;
 };

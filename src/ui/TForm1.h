@@ -203,10 +203,6 @@ class TForm1 : public QWidget {
   QString SiteAddressProblem() const;
   // What a run started now is made from.
   control::TRunSettings RunSettings() const;
-  bool SiteNoticeGiven = false;  // "no site is configured" was said
-  // The current run's Start said it, so the run's end need not say again, in a
-  // second box, that the site could not be reached.
-  bool SiteNoticeForThisRun = false;
 
   // ---- The batch list (src/control/window/Form1Batch.cpp) -------------------
   void SaveList();

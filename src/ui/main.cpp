@@ -11,6 +11,7 @@
 #include "control/IniFile.h"
 #include "control/LastSession.h"
 #include "download/DiskLayout.h"
+#include "site/Fetch.h"
 #include "task/MainThread.h"
 #include "ui/Artwork.h"
 #include "ui/DesktopPlatform.h"
@@ -22,6 +23,8 @@ namespace {
 
 int RunWindows(const QString& dir, ui::TPlatform& platform) {
   ui::TEnvironment environment = ui::CompiledEnvironment(dir, platform);
+  // Proxies and certificates as the user's environment sets them.
+  environment.Fetch = site::ProcessFetchOptions();
   // An optional [Site] section of Settings.ini points the program at another site.
   control::TIniFile settings;
   settings.Load(download::SettingsFilePath(environment.Dir));

@@ -100,6 +100,10 @@ TEST(ProgressLine, TerminalLineFitsItsWidth) {
   }
   // A short name is never cut to make room it does not need.
   EXPECT_EQ(Visible(cli::ProgressLine({"Ann", 1, 2, 0, 1000ms}, 30)), "Ann  1/2  0 failed  left 0:01");
+  // A run the site makes wait says so instead of a rate that means nothing then.
+  const cli::TProgress waiting{"Ann", 1, 2, 0, 1000ms, "waiting 30 s: the site asks to slow down"};
+  EXPECT_EQ(Visible(cli::ProgressLine(waiting, 80)), "Ann  1/2  0 failed  waiting 30 s: the site asks to slow down  0:01");
+  EXPECT_EQ(Visible(cli::ProgressLine(waiting, 52)), "Ann  1/2  waiting 30 s: the site asks to slow down");
 }
 
 TEST(ProgressLine, NamesCannotSteerTheTerminal) {

@@ -46,16 +46,12 @@ void TForm1::StartPath() {
       AddLog(start.Problem);
       if (!BatchMode) Platform.ShowMessage(SiteAddressProblem());  // start-up has said it already
       return;
+    case control::TRunStart::TRefusal::NoSite:
+      AddLog(start.Problem);
+      if (!BatchMode) Platform.ShowMessage(start.Problem);
+      return;
   }
   if (LoadAllGirlsImg) LoadAllGirlsImg->Stop();
-  SiteNoticeForThisRun = false;
-  if (const QString notice = control::NoSiteNotice(Dir, Environment.Site); !SiteNoticeGiven && !notice.isEmpty()) {
-    // Once per start is enough.
-    SiteNoticeGiven = true;
-    SiteNoticeForThisRun = true;
-    AddLog(notice);
-    if (!BatchMode) Platform.ShowMessage(notice);
-  }
 
   Run = start.Run;
 

@@ -120,11 +120,19 @@ void TForm1::Button7Click() {
   auto fetch = std::make_shared<TNamesFetch>();
   fetch->Url = site::NamesIndexUrl(Environment.Site.MainSiteUrl);
   fetch->Dir = Dir;
-  fetch->Fetch = Environment.Fetch;
+  fetch->Fetch = site::OptionsForRun(Environment.Fetch, Environment.Site);
   if (!LoadAllGirlsNames) LoadAllGirlsNames = std::make_unique<task::TSmartTask>();
-  // The thread touches nothing of the window; it holds the closing flag itself.
-  LoadAllGirlsNames->OnExecuteEvent([fetch, closing = TerminatingFlag](const task::TTaskThread& thread) {
-    const site::TRunContext run{fetch->Working, *closing, fetch->Fetch, &thread.Active};
+  // The thread touches the window only through hand-offs; it holds the closing flag itself.
+  LoadAllGirlsNames->OnExecuteEvent([this, fetch, closing = TerminatingFlag](const task::TTaskThread& thread) {
+    // A wait the site imposes shows where "Loading names..." stands, handed to
+    // the window while it is open.
+    auto onWait = [this, closing](const site::TGateWait& wait) {
+      TWindowHandOff([closing] { return !*closing; }).Change([&] {
+        Label5->setText(wait.Text());
+        if (wait.Announce) AddLog(wait.Text());
+      });
+    };
+    const site::TRunContext run{fetch->Working, *closing, fetch->Fetch, &thread.Active, onWait};
     fetch->Result = site::GetNames(fetch->Url, fetch->Names, run);
     // Thousands of look-ups on disk, kept off the UI thread.
     for (const QString& name : fetch->Names) {
@@ -147,6 +155,7 @@ void TForm1::Button7Click() {
 }
 
 void TForm1::ShowNames(TNamesFetch& fetch) {
+  if (const QString moved = site::SiteMovedLine(fetch.Result); !moved.isEmpty()) AddLog(moved);
   if (!fetch.Result && fetch.Result.Failure != site::TFetchFailure::Stopped)
     AddLog(site::PageFailureLine(fetch.Url, fetch.Result));
   // Made apart and appended in one step: the list takes thousands at about

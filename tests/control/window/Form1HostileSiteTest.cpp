@@ -367,22 +367,23 @@ TEST_F(HostileSite, ABatchPassesOverAnEntryWhoseSiteCannotBeReached) {
     EXPECT_EQ(Site.Server().RequestCount(TFixtureSite::kMainHost, TFixtureSite::ListingTarget(slug, 1)), 200) << slug;
 }
 
-// The built-in addresses reach no site; the first Start says so and how to mend it.
-TEST_F(HostileSite, TheBuiltInAddressesAreSaidOnceAtStart) {
+// The built-in addresses reach no site: Start says so and how to mend it, and
+// searches nothing.
+TEST_F(HostileSite, TheBuiltInAddressesAreSaidAtStartAndNothingIsSearched) {
   Environment.Site = site::TSiteUrls();
-  Environment.Fetch.ConnectTimeout = 10ms;
   Open();
-  ASSERT_TRUE(Run("Anyone"));
-  ASSERT_GE(Platform.Count(Kind::ShowMessage), 1);
-  const QString notice = Platform.Calls().front().Text;
-  EXPECT_TRUE(notice.startsWith("No site is configured: the built-in addresses (http://www.ostrana.example")) << notice.toStdString();
-  EXPECT_TRUE(notice.contains(Environment.Dir + "/Settings.ini"));
-  const int messages = Platform.Count(Kind::ShowMessage);
-  ASSERT_TRUE(Run("Anyone"));
-  EXPECT_EQ(Matching(LogLines(), "No site is configured").size(), 1);  // the first Start's line
-  EXPECT_EQ(Platform.Count(Kind::ShowMessage), messages + 1);  // only the run's own "not reachable"
-  // The first Start's notice already said why the site is away: one box.
-  EXPECT_EQ(messages, 1);
+  for (int start = 1; start <= 2; ++start) {
+    Form->NameEdit->setEditText("Anyone");
+    Form->Button1Click();
+    EXPECT_FALSE(Form->Working);
+    ASSERT_EQ(Platform.Count(Kind::ShowMessage), start);
+    const QString notice = Platform.Calls().back().Text;
+    EXPECT_TRUE(notice.startsWith("No site is configured: the built-in addresses (http://www.ostrana.example"))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(Environment.Dir + "/Settings.ini"));
+  }
+  EXPECT_EQ(Matching(LogLines(), "No site is configured").size(), 2);
+  EXPECT_FALSE(QDir(Environment.Dir + "/Wallpapers/Anyone").exists());
 }
 
 // The working folder on a small file system of its own.
