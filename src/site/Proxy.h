@@ -14,7 +14,7 @@
 namespace site {
 
 struct TProxyEnvironment {
-  QString HttpProxy, HttpsProxy, AllProxy, NoProxy;
+  QString HttpProxy{}, HttpsProxy{}, AllProxy{}, NoProxy{};
 
   // The process's variables; the program reads them once at start-up, and tests
   // pass their own, so a proxy set where the tests run cannot reach them.

@@ -1,0 +1,91 @@
+// The gate a host's refusals close: one lesson for all that were refused
+// together, a pause that grows with refusals in a row and starts small again
+// after an answer, a host given up after too many or too long a wait, and a
+// wait that a stop ends.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "common/QtPrint.h"
+#include "site/HostGate.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = site::THostGates::Clock;
+
+const site::TGatePolicy kFast{.BackoffFirst = 20ms, .BackoffCap = 40ms, .MaxRetryAfter = 5000ms, .MaxRefusals = 3};
+
+struct TWaits {
+  std::vector<site::TGateWait> Seen;
+  site::TWaitReport Report() {
+    return [this](const site::TGateWait& wait) { Seen.push_back(wait); };
+  }
+};
+
+TEST(HostGate, RefusalsInARowGiveTheHostUpAndRefusalsTogetherCountOnce) {
+  site::THostGates gates(kFast);
+  std::atomic<bool> terminating{false};
+  TWaits waits;
+  const site::TFetchStop stop(terminating, nullptr, waits.Report());
+  const QString host = "site.test:80";
+
+  // Three requests under way when the first refusal came: one lesson.
+  const Clock::time_point sent = Clock::now();
+  EXPECT_EQ(gates.Refused(host, sent, 503, 0s), "");
+  EXPECT_EQ(gates.Refused(host, sent, 503, 0s), "");
+  EXPECT_EQ(gates.Refused(host, sent, 503, 0s), "");
+  ASSERT_EQ(gates.Pass(host, stop), site::THostGates::TPass::Open);
+  ASSERT_EQ(waits.Seen.size(), 1u);
+  EXPECT_EQ(waits.Seen[0].Why, "the site answered 503 Service Unavailable");
+  EXPECT_TRUE(waits.Seen[0].Announce);
+  EXPECT_LE(waits.Seen[0].Length, 20ms);
+
+  // An answer in between starts the count again.
+  gates.Answered(host);
+  EXPECT_EQ(gates.Refused(host, Clock::now(), 503, 0s), "");
+  EXPECT_EQ(gates.Refused(host, Clock::now(), 503, 0s), "");
+  const QString givenUp = gates.Refused(host, Clock::now(), 503, 0s);
+  EXPECT_EQ(givenUp, "the site answered 503 Service Unavailable to 3 tries in a row");
+  QString why;
+  EXPECT_EQ(gates.Pass(host, stop, &why), site::THostGates::TPass::GivenUp);
+  EXPECT_EQ(why, givenUp);
+  // Other hosts are not touched.
+  EXPECT_EQ(gates.Pass("images.test:80", stop), site::THostGates::TPass::Open);
+}
+
+TEST(HostGate, RetryAfterSetsTheWaitAndOneBeyondTheBoundGivesTheHostUp) {
+  site::THostGates gates(kFast);
+  std::atomic<bool> terminating{false};
+  TWaits waits;
+  const site::TFetchStop stop(terminating, nullptr, waits.Report());
+  EXPECT_EQ(gates.Refused("a:80", Clock::now(), 429, 1s), "");
+  std::atomic<bool> alive{true};
+  // A second waiter is told too, but the log has heard it already.
+  std::thread other([&] {
+    TWaits mine;
+    EXPECT_EQ(gates.Pass("a:80", site::TFetchStop(terminating, &alive, mine.Report())), site::THostGates::TPass::Open);
+    ASSERT_EQ(mine.Seen.size(), 1u);
+    EXPECT_FALSE(mine.Seen[0].Announce);
+  });
+  EXPECT_EQ(gates.Pass("a:80", stop), site::THostGates::TPass::Open);
+  other.join();
+  ASSERT_GE(waits.Seen.size(), 1u);
+  EXPECT_EQ(waits.Seen[0].Text(), "waiting 1 s: the site asks to slow down");
+
+  EXPECT_EQ(gates.Refused("b:80", Clock::now(), 503, 6s),
+            "the site answered 503 Service Unavailable and asks to wait 6 s, longer than 5 s that the program waits");
+  EXPECT_EQ(gates.Pass("b:80", stop), site::THostGates::TPass::GivenUp);
+}
+
+TEST(HostGate, AStopEndsTheWait) {
+  site::THostGates gates(kFast);
+  std::atomic<bool> terminating{false}, alive{true};
+  EXPECT_EQ(gates.Refused("a:80", Clock::now(), 429, 4s), "");
+  std::thread stopper([&] { alive = false; });
+  EXPECT_EQ(gates.Pass("a:80", site::TFetchStop(terminating, &alive)), site::THostGates::TPass::Stopped);
+  stopper.join();
+}
+
+}  // namespace
