@@ -81,7 +81,17 @@ class GetCommand : public ::testing::Test {
     cli::TGetTimings fast;
     fast.Download.FetchPause = std::chrono::milliseconds(1);
     fast.Fetch.DataTimeout = std::chrono::seconds(5);
+    // A site that keeps refusing is given up within milliseconds.
+    fast.Fetch.Gate = {.BackoffFirst = std::chrono::milliseconds(5), .BackoffCap = std::chrono::milliseconds(20),
+                       .MaxRetryAfter = std::chrono::milliseconds(2000), .MaxRefusals = 5};
+    fast.Fetch.CaFile = fixture::TLoopbackServer::TestCaFile();
     return cli::RunGetCommand(*parsed.Options, {.Out = Out.Stream, .Err = Err.Stream}, Stop, fast);
+  }
+  // The site answers "Refused Name"'s first listing page with 503, every time.
+  void RefuseName() {
+    fixture::TResponse busy;
+    busy.Status = 503;
+    Site.Server().SetRoute(fixture::TFixtureSite::kMainHost, fixture::TFixtureSite::ListingTarget("refused-name", 1), busy);
   }
   QString File(const QString& size, const QString& id) const {
     return Dir.filePath("Wallpapers/Sample Name/" + size + "/Sample Name (" + id + ").jpg");
@@ -153,6 +163,45 @@ TEST_F(GetCommand, TheBatchIsRecordedAsTheWindowRecordsIt) {
   EXPECT_EQ(Run({"--batch"}), cli::kExitIncomplete);
   EXPECT_EQ(control::LoadBatchFile(download::BatchFilePath(Dir.path())),
             (QList<control::TBatchEntry>{{"Sample Name", "3", "Yes", false}, {"Ann Other", "0", "No", false}}));
+}
+
+// A site that keeps refusing or shows a certificate nobody vouches for gave
+// no listing page: the status tells a script to try later, and the line says why.
+TEST_F(GetCommand, ASiteThatKeepsRefusingOrIsNotTrustedCouldNotBeReached) {
+  RefuseName();
+  const struct {
+    const char* what;
+    fixture::TTlsIdentity tls;  // of the main host
+    QString name;
+    QString said;  // "{host}" is the main host's host:port
+  } cases[] = {
+      {"503 to every try", fixture::TTlsIdentity::None, "Refused Name",
+       "{host}: the site answered 503 Service Unavailable to 5 tries in a row"},
+      {"a self-signed certificate", fixture::TTlsIdentity::Untrusted, "Sample Name",
+       "the certificate of {host} is not trusted: self-signed certificate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Site.Server().SetTls(fixture::TFixtureSite::kMainHost, c.tls);
+    WriteSettings(Site.MainSiteUrl());
+    const qsizetype before = Out.Text().size();
+    EXPECT_EQ(Run({c.name}), cli::kExitSiteUnreachable) << Err.Text().toStdString();
+    const QString said = QString(c.said).replace("{host}", Site.MainSiteUrl().section('/', 2, 2));
+    EXPECT_TRUE(Out.Text().mid(before).endsWith(c.name + ": the site could not be reached: " + said + "\n"))
+        << Out.Text().mid(before).toStdString();
+    EXPECT_FALSE(QDir(Dir.filePath("Wallpapers/" + c.name)).exists());
+  }
+}
+
+TEST_F(GetCommand, TheBatchKeepsANameTheSiteKeepsRefusingAndRecordsTheNext) {
+  RefuseName();
+  control::TBatchFile batch(download::BatchFilePath(Dir.path()));
+  ASSERT_TRUE(batch.Save({{"Refused Name", "0", "No", true}, {"Sample Name", "0", "No", true}},
+                         control::TBatchSave::FromScratch));
+  EXPECT_EQ(Run({"--batch"}), cli::kExitSiteUnreachable) << Err.Text().toStdString();
+  EXPECT_EQ(control::LoadBatchFile(download::BatchFilePath(Dir.path())),
+            (QList<control::TBatchEntry>{{"Refused Name", "0", "No", true}, {"Sample Name", "3", "Yes", false}}));
+  EXPECT_TRUE(Out.Text().contains("Refused Name: the site could not be reached: ")) << Out.Text().toStdString();
 }
 
 // A stop that comes before the first name or entry leaves all of the work

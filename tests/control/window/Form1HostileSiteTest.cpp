@@ -10,9 +10,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <optional>
 
 #include "control/window/Form1TestSupport.h"
 #include "common/SmallFileSystem.h"
+#include "control/BatchList.h"
 #include "download/FileStore.h"
 #include "fixture/Jpeg.h"
 #include "task/Thread.h"
@@ -365,6 +367,103 @@ TEST_F(HostileSite, ABatchPassesOverAnEntryWhoseSiteCannotBeReached) {
   // Asked for in this batch once each: its hundred tries, and the second asking.
   for (const char* slug : {"gone", "lost"})
     EXPECT_EQ(Site.Server().RequestCount(TFixtureSite::kMainHost, TFixtureSite::ListingTarget(slug, 1)), 200) << slug;
+}
+
+// A site of today: refusals wait milliseconds, so one that keeps refusing is
+// given up at once.
+class BusySite : public HostileSite {
+ protected:
+  void SetUp() override {
+    HostileSite::SetUp();
+    Environment.Fetch.Gate = {.BackoffFirst = 5ms, .BackoffCap = 20ms, .MaxRetryAfter = 2000ms, .MaxRefusals = 5};
+  }
+  static TResponse Refusal(int status, QList<QPair<QByteArray, QByteArray>> headers = {}) {
+    TResponse r;
+    r.Status = status;
+    r.Headers = std::move(headers);
+    r.Body = "<html>busy</html>";
+    return r;
+  }
+  // The name's first listing page answers `first` in turn, then `then` (none: the page).
+  void AnswerFirstPage(const QString& name, const QList<TResponse>& first, const std::optional<TResponse>& then) {
+    const fixture::TSiteName site = fixture::MakeSiteName(name, 1, 2, fixture::MakeJpeg(1024, 768, 7), 5000, {"1024x768"});
+    TResponse page;
+    page.Body = Site.ListingPage(site, 1);
+    Site.Server().SetRouteSequence(TFixtureSite::kMainHost, TFixtureSite::ListingTarget(site.Slug, 1), first,
+                                   then.value_or(page));
+  }
+};
+
+// What the first listing page met shows where the user looks: the status and
+// a message for a site that gave no page, the log for the waits it asked for.
+TEST_F(BusySite, ARefusedFirstPageIsNoNameWithoutWallpapersAndAWaitShowsInTheLog) {
+  const QString host = Site.MainSiteUrl().mid(7);
+  const struct {
+    const char* what;
+    QString name;
+    QList<TResponse> first;
+    std::optional<TResponse> then;
+    QString status;
+    QString message;  // none when empty
+    QString logged;   // a line the log has `times` times; none when empty
+    int times;
+    int asked;  // how often listing page 1 was asked for
+  } cases[] = {
+      {"503 to every try", "Always Busy", {}, Refusal(503), "Site Not Reachable!!!",
+       "The site could not be reached for \"Always Busy\":\n" + host +
+           ": the site answered 503 Service Unavailable to 5 tries in a row\n\nCheck the addresses in [Site] of "
+           "Settings.ini, or try again later.",
+       {}, 0, 5},
+      // A pause of milliseconds may pass before the next try asks: the tries tell.
+      {"503 to the first two tries", "Busy Twice", {Refusal(503), Refusal(503)}, std::nullopt, "Done", {}, {}, 0, 4},
+      {"429 asking for a second", "Slow Down", {Refusal(429, {{"Retry-After", "1"}})}, std::nullopt, "Done", {},
+       "waiting 1 s: the site asks to slow down", 1, 3},
+  };
+  Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Platform.Clear();
+    const QByteArray jpeg = AddName(c.name, 2);
+    AnswerFirstPage(c.name, c.first, c.then);
+    ASSERT_TRUE(Run(c.name));
+    EXPECT_EQ(Form->Status->text(), c.status);
+    EXPECT_EQ(LastMessage(), c.message);
+    EXPECT_EQ(Platform.Count(Kind::ShowMessage), c.message.isEmpty() ? 0 : 1);
+    EXPECT_EQ(Site.Server().RequestCount(TFixtureSite::kMainHost, TFixtureSite::ListingTarget(fixture::SiteSlug(c.name), 1)),
+              c.asked);
+    if (!c.logged.isEmpty()) {
+      EXPECT_EQ(LogLines().count(c.logged), c.times) << Form->Log->toPlainText().toStdString();
+    }
+    if (c.message.isEmpty()) {
+      EXPECT_EQ(Read(WallpaperFile(c.name, 5000)), jpeg);
+      EXPECT_EQ(Read(WallpaperFile(c.name, 5001)), jpeg);
+    } else {
+      EXPECT_FALSE(QDir(Environment.Dir + "/Wallpapers/" + c.name).exists());
+    }
+  }
+}
+
+TEST_F(BusySite, ABatchKeepsAnEntryTheSiteKeepsRefusingAndRecordsTheNext) {
+  AddName("Refused", 1);
+  AnswerFirstPage("Refused", {}, Refusal(503));
+  const QByteArray jpeg = AddName("Fine", 1);
+  Open();
+  for (const char* name : {"Refused", "Fine"}) {
+    Form->Edit1->setText(name);
+    Form->Button2Click();
+  }
+  Form->Button3Click();
+  ASSERT_TRUE(PumpUntil([&] { return !Form->BatchMode && !Form->Working && task::LiveThreadCount() == 0; }));
+  const QTreeWidgetItem* refused = Form->ListView1->topLevelItem(0);
+  EXPECT_EQ(refused->checkState(0), Qt::Checked);
+  EXPECT_EQ(refused->text(2), "No");
+  const QTreeWidgetItem* fine = Form->ListView1->topLevelItem(1);
+  EXPECT_EQ(fine->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(fine->text(2), "Yes");
+  EXPECT_EQ(Read(WallpaperFile("Fine", 5000)), jpeg);
+  EXPECT_EQ(control::LoadBatchFile(Environment.Dir + "/Batch.ini"),
+            (QList<control::TBatchEntry>{{"Refused", "0", "No", true}, {"Fine", "1", "Yes", false}}));
+  EXPECT_EQ(Platform.Count(Kind::ShowMessage), 0);  // nobody watches a batch
 }
 
 // The built-in addresses reach no site: Start says so and how to mend it, and
