@@ -86,6 +86,8 @@ void TDiscovery::GetPages(const QString& URL, QStringList& SL) {
   QStringList lines;
   FirstPage_ = DownloadPage(url, lines, Run_);
   Report(url, FirstPage_);
+  // A site that has moved for good links its pages by its new address.
+  const QString mainSite = FirstPage_.MovedTo.isEmpty() ? Urls_.MainSiteUrl : FirstPage_.MovedTo;
   const int max = BarValue(lines.size());
   View_.SetProgressMax(max);
   // The caption of a line shows the bar as the previous line left it; the
@@ -93,7 +95,7 @@ void TDiscovery::GetPages(const QString& URL, QStringList& SL) {
   int previous = max > 0 ? View_.ProgressPosition() : 0;
   qint64 shownPercent = -1;
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    if (IsListingPageLine(lines[i])) SL.append(ListingPageEntry(lines[i], Urls_.MainSiteUrl));
+    if (IsListingPageLine(lines[i])) SL.append(ListingPageEntry(lines[i], mainSite));
     // Each hand-off waits for the UI thread, so a long page shows only the
     // lines that move the bar by a percent (and its last line); a stopped
     // search shows nothing more.

@@ -402,7 +402,7 @@ TFetchResult TryOnce(const QString& URL, const TFetchStop& Stop, const TFetchOpt
       return result;
     };
     if (Stop.Terminating.load()) return finish(Failed(TFetchFailure::Stopped, QStringLiteral("the program is closing")));
-    switch (Gates.Pass(request->Address, Stop, &why)) {
+    switch (Gates.Pass(request->Address, url, Stop, &why)) {
       case THostGates::TPass::Open: break;
       case THostGates::TPass::Stopped: return finish(Failed(TFetchFailure::Stopped, QStringLiteral("stopped")));
       case THostGates::TPass::GivenUp: return finish(Failed(TFetchFailure::KeptRefusing, why));
@@ -420,7 +420,7 @@ TFetchResult TryOnce(const QString& URL, const TFetchStop& Stop, const TFetchOpt
         Body = std::move(body);
         return answered;
       case TStatusKind::Refusal: {
-        const QString givenUp = Gates.Refused(request->Address, sentAt, status, hop.RetryAfter);
+        const QString givenUp = Gates.Refused(request->Address, url, sentAt, status, hop.RetryAfter);
         answered.Failure = givenUp.isEmpty() ? TFetchFailure::Busy : TFetchFailure::KeptRefusing;
         answered.Reason = givenUp.isEmpty() ? "the site answered " + StatusText(status) : givenUp;
         return answered;
@@ -467,7 +467,10 @@ TFetchResult FetchBody(const QString& URL, const TFetchStop& Stop, const TFetchO
     if (result.Failure != TFetchFailure::Busy) return result;
     if (refusals >= Options.Gate.MaxRefusals) {
       result.Failure = TFetchFailure::KeptRefusing;
-      result.Reason += " to all " + QString::number(refusals) + " tries";
+      result.Reason += " to " + QString::number(refusals) + " tries in a row";
+      // A second asking in this run (a stopped search's, the next try of a
+      // link) is refused without a request.
+      gates.GiveUp(URL, result.Reason);
       return result;
     }
   }

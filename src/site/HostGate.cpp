@@ -33,14 +33,16 @@ milliseconds THostGates::Backoff(int Rounds) {
   return milliseconds(spread(Random_));
 }
 
-THostGates::TPass THostGates::Pass(const QString& Host, const TFetchStop& Stop, QString* Why) {
+THostGates::TPass THostGates::Pass(const QString& Host, const QString& Url, const TFetchStop& Stop, QString* Why) {
   for (bool first = true;; first = false) {
     TGateWait wait;
     {
       std::lock_guard lock(Mutex_);
       THost& host = Hosts_[Host];
-      if (!host.GivenUp.isEmpty()) {
-        if (Why) *Why = host.GivenUp;
+      const auto url = GivenUpUrls_.find(Url);
+      const QString givenUp = !host.GivenUp.isEmpty() ? host.GivenUp : url != GivenUpUrls_.end() ? url->second : QString();
+      if (!givenUp.isEmpty()) {
+        if (Why) *Why = givenUp;
         return TPass::GivenUp;
       }
       const Clock::time_point now = Clock::now();
@@ -58,7 +60,7 @@ THostGates::TPass THostGates::Pass(const QString& Host, const TFetchStop& Stop, 
   }
 }
 
-QString THostGates::Refused(const QString& Host, Clock::time_point SentAt, long Status,
+QString THostGates::Refused(const QString& Host, const QString& Url, Clock::time_point SentAt, long Status,
                             std::chrono::seconds RetryAfter) {
   std::lock_guard lock(Mutex_);
   THost& host = Hosts_[Host];
@@ -75,7 +77,14 @@ QString THostGates::Refused(const QString& Host, Clock::time_point SentAt, long 
     ++host.Rounds;
     host.ClosedAt = now;
   }
-  if (host.Rounds >= Policy_.MaxRefusals) {
+  if (host.Rounds == 1 && !sameLesson) {
+    host.FirstRefused = Url;
+    host.SeveralRefused = false;
+  } else if (Url != host.FirstRefused) {
+    host.SeveralRefused = true;
+  }
+  // One address refused again and again says nothing of the others.
+  if (host.Rounds >= Policy_.MaxRefusals && host.SeveralRefused) {
     host.GivenUp = "the site answered " + status + " to " + QString::number(host.Rounds) + " tries in a row";
     return host.GivenUp;
   }
@@ -90,6 +99,11 @@ QString THostGates::Refused(const QString& Host, Clock::time_point SentAt, long 
     ++host.Closing;
   }
   return {};
+}
+
+void THostGates::GiveUp(const QString& Url, const QString& Why) {
+  std::lock_guard lock(Mutex_);
+  GivenUpUrls_.emplace(Url, Why);
 }
 
 void THostGates::Answered(const QString& Host) {

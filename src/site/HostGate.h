@@ -3,10 +3,12 @@
 // a site that answers 429 or 503 with Retry-After, or keeps refusing, closes
 // its host to all of them until the time has passed, so fifty workers learn
 // the lesson once. Without Retry-After the pause grows with each refusal in a
-// row (jittered, so the workers do not come back in step) up to a cap. A host
-// that refuses that many times in a row, or asks for a wait beyond the cap,
-// is given up for the rest of the gate's life: the run ends in minutes, and
-// the next run asks again.
+// row (jittered, so the workers do not come back in step) up to a cap. An
+// address refused that many times is given up for the rest of the gate's life,
+// and so is a host that refuses that many times in a row on more than one
+// address, or asks for a wait beyond the cap: a run against a site that says
+// no to everything ends in minutes, one picture it refuses costs only that
+// picture, and the next run asks again.
 
 #include <QString>
 #include <chrono>
@@ -36,15 +38,18 @@ class THostGates {
 
   enum class TPass { Open, Stopped, GivenUp };
   // Waits while Host's gate is closed, telling Stop.OnWait; GivenUp (with the
-  // reason in *Why) once the host has been given up.
-  TPass Pass(const QString& Host, const TFetchStop& Stop, QString* Why = nullptr);
+  // reason in *Why) once the host, or the address Url on it, has been given up.
+  TPass Pass(const QString& Host, const QString& Url, const TFetchStop& Stop, QString* Why = nullptr);
 
-  // A request sent at SentAt was refused with Status; RetryAfter is the wait
-  // the site asked for (zero: none). Closes the gate; a refusal of a request
-  // that was already under way when the gate last closed is the same lesson
-  // and does not make the pause grow. Returns why the host is given up, or
-  // nothing while it may be asked again.
-  QString Refused(const QString& Host, Clock::time_point SentAt, long Status, std::chrono::seconds RetryAfter);
+  // A request for Url sent at SentAt was refused with Status; RetryAfter is the
+  // wait the site asked for (zero: none). Closes the gate; a refusal of a
+  // request that was already under way when the gate last closed is the same
+  // lesson and does not make the pause grow. Returns why the host is given
+  // up, or nothing while it may be asked again.
+  QString Refused(const QString& Host, const QString& Url, Clock::time_point SentAt, long Status,
+                  std::chrono::seconds RetryAfter);
+  // Url was refused as often as an address may be: it is not asked again.
+  void GiveUp(const QString& Url, const QString& Why);
   // The host answered: the pause starts small again.
   void Answered(const QString& Host);
 
@@ -55,6 +60,8 @@ class THostGates {
     Clock::time_point OpenAt{};
     Clock::time_point ClosedAt{};
     int Rounds = 0;          // refusals in a row, each closing counted once
+    QString FirstRefused;    // the address the refusals in a row began with
+    bool SeveralRefused = false;  // and whether another one was refused since
     unsigned Closing = 0;    // counts the closings, so each is announced once
     unsigned Announced = 0;
     QString Why;             // what the waiters say
@@ -65,6 +72,7 @@ class THostGates {
   const TGatePolicy Policy_;
   std::mutex Mutex_;
   std::map<QString, THost> Hosts_;
+  std::map<QString, QString> GivenUpUrls_;  // address → why
   std::minstd_rand Random_;
 };
 

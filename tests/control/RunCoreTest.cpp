@@ -224,9 +224,8 @@ TEST_F(RunCore, TheFirstListingPageIsWaitedForFollowedOrGivenUpAsTheSiteAnswers)
        control::TSearchOutcome::Links, {}, 0, 4},
       {"429 asking for a second", {Answer(429, {{"Retry-After", "1"}})}, std::nullopt, TTlsIdentity::None,
        TWay::Direct, 2, control::TSearchOutcome::Links, "waiting 1 s: the site asks to slow down", 1, 3},
-      // Its pages link each other by the new address, which a search on the
-      // old one cannot read: one page is what it finds until MainSiteUrl is set.
-      {"moved for good from http to https", {}, std::nullopt, TTlsIdentity::Trusted, TWay::MovedFromHttp, 1,
+      // Its pages link each other by the new address: the search reads them by it.
+      {"moved for good from http to https", {}, std::nullopt, TTlsIdentity::Trusted, TWay::MovedFromHttp, 2,
        control::TSearchOutcome::Links, "the site has moved to {main}; set MainSiteUrl in [Site] of Settings.ini", 1, 2},
       {"https with a self-signed certificate", {}, std::nullopt, TTlsIdentity::Untrusted, TWay::Direct, 2,
        control::TSearchOutcome::Unreachable, "the certificate of {host} is not trusted: self-signed certificate", 0, 0},
@@ -342,6 +341,31 @@ TEST_F(RunCore, APictureTheSiteKeepsRefusingFailsAloneAndIsAskedForAgainNextRun)
   EXPECT_EQ(second.NotLoaded, 1);
   EXPECT_EQ(again.Outcomes[TLinkOutcome::OnDisk], 14);
   EXPECT_EQ(Site.Server().RequestCount(TFixtureSite::kImageHost, refused), 10);
+}
+
+}  // namespace
+
+namespace {
+
+// One picture the image host refuses every time costs that picture alone,
+// wherever it stands among the links, and only for this run.
+TEST_F(RunCore, APictureTheSiteKeepsRefusingCostsThatPictureAloneWhereverItStands) {
+  Settings.Threads = 1;  // its tries in a row are all the host hears
+  for (const char* id : {"1002", "1030"}) {  // the first selected link, the last
+    SCOPED_TRACE(id);
+    QDir(Dir.filePath("Wallpapers")).removeRecursively();
+    Site.Server().ClearLog();
+    Site.AddName(fixture::MakeSiteName("Sample Name", 3, 10, fixture::MakeJpeg(640, 480), 1001, {"1024x768", "1280x1024"}));
+    const QByteArray refused = TFixtureSite::ImageTarget("sample-name", "1024x768", id);
+    Site.Server().SetRoute(TFixtureSite::kImageHost, refused, Answer(503));
+    TRecorder recorder;
+    const control::TRunReport report = control::RunName("Sample Name", Settings, recorder, Stop);
+    EXPECT_EQ(report.Found, 14);
+    EXPECT_EQ(report.NotLoaded, 1);
+    EXPECT_EQ(recorder.Failed.size(), 1u);
+    EXPECT_TRUE(recorder.Failed[id].contains("the site answered 503 Service Unavailable")) << recorder.Failed[id].toStdString();
+    EXPECT_EQ(Site.Server().RequestCount(TFixtureSite::kImageHost, refused), 5);
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct TWaits {
   }
 };
 
-TEST(HostGate, RefusalsInARowGiveTheHostUpAndRefusalsTogetherCountOnce) {
+TEST(HostGate, RefusalsInARowOfSeveralAddressesGiveTheHostUpAndRefusalsTogetherCountOnce) {
   site::THostGates gates(kFast);
   std::atomic<bool> terminating{false};
   TWaits waits;
@@ -33,26 +33,34 @@ TEST(HostGate, RefusalsInARowGiveTheHostUpAndRefusalsTogetherCountOnce) {
 
   // Three requests under way when the first refusal came: one lesson.
   const Clock::time_point sent = Clock::now();
-  EXPECT_EQ(gates.Refused(host, sent, 503, 0s), "");
-  EXPECT_EQ(gates.Refused(host, sent, 503, 0s), "");
-  EXPECT_EQ(gates.Refused(host, sent, 503, 0s), "");
-  ASSERT_EQ(gates.Pass(host, stop), site::THostGates::TPass::Open);
+  EXPECT_EQ(gates.Refused(host, "/a", sent, 503, 0s), "");
+  EXPECT_EQ(gates.Refused(host, "/b", sent, 503, 0s), "");
+  EXPECT_EQ(gates.Refused(host, "/c", sent, 503, 0s), "");
+  ASSERT_EQ(gates.Pass(host, "/a", stop), site::THostGates::TPass::Open);
   ASSERT_EQ(waits.Seen.size(), 1u);
   EXPECT_EQ(waits.Seen[0].Why, "the site answered 503 Service Unavailable");
   EXPECT_TRUE(waits.Seen[0].Announce);
   EXPECT_LE(waits.Seen[0].Length, 20ms);
 
-  // An answer in between starts the count again.
+  // One address refused again and again gives up no host.
   gates.Answered(host);
-  EXPECT_EQ(gates.Refused(host, Clock::now(), 503, 0s), "");
-  EXPECT_EQ(gates.Refused(host, Clock::now(), 503, 0s), "");
-  const QString givenUp = gates.Refused(host, Clock::now(), 503, 0s);
-  EXPECT_EQ(givenUp, "the site answered 503 Service Unavailable to 3 tries in a row");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(gates.Refused(host, "/bad", Clock::now(), 503, 0s), "");
+  gates.GiveUp("/bad", "the site answered 503 Service Unavailable to 5 tries in a row");
   QString why;
-  EXPECT_EQ(gates.Pass(host, stop, &why), site::THostGates::TPass::GivenUp);
+  EXPECT_EQ(gates.Pass(host, "/bad", stop, &why), site::THostGates::TPass::GivenUp);
+  EXPECT_EQ(why, "the site answered 503 Service Unavailable to 5 tries in a row");
+  EXPECT_EQ(gates.Pass(host, "/good", stop), site::THostGates::TPass::Open);
+
+  // An answer in between starts the count again; then three in a row, on two addresses.
+  gates.Answered(host);
+  EXPECT_EQ(gates.Refused(host, "/a", Clock::now(), 503, 0s), "");
+  EXPECT_EQ(gates.Refused(host, "/a", Clock::now(), 503, 0s), "");
+  const QString givenUp = gates.Refused(host, "/b", Clock::now(), 503, 0s);
+  EXPECT_EQ(givenUp, "the site answered 503 Service Unavailable to 3 tries in a row");
+  EXPECT_EQ(gates.Pass(host, "/good", stop, &why), site::THostGates::TPass::GivenUp);
   EXPECT_EQ(why, givenUp);
   // Other hosts are not touched.
-  EXPECT_EQ(gates.Pass("images.test:80", stop), site::THostGates::TPass::Open);
+  EXPECT_EQ(gates.Pass("images.test:80", "/a", stop), site::THostGates::TPass::Open);
 }
 
 TEST(HostGate, RetryAfterSetsTheWaitAndOneBeyondTheBoundGivesTheHostUp) {
@@ -60,31 +68,31 @@ TEST(HostGate, RetryAfterSetsTheWaitAndOneBeyondTheBoundGivesTheHostUp) {
   std::atomic<bool> terminating{false};
   TWaits waits;
   const site::TFetchStop stop(terminating, nullptr, waits.Report());
-  EXPECT_EQ(gates.Refused("a:80", Clock::now(), 429, 1s), "");
+  EXPECT_EQ(gates.Refused("a:80", "/x", Clock::now(), 429, 1s), "");
   std::atomic<bool> alive{true};
   // A second waiter is told too, but the log has heard it already.
   std::thread other([&] {
     TWaits mine;
-    EXPECT_EQ(gates.Pass("a:80", site::TFetchStop(terminating, &alive, mine.Report())), site::THostGates::TPass::Open);
+    EXPECT_EQ(gates.Pass("a:80", "/y", site::TFetchStop(terminating, &alive, mine.Report())), site::THostGates::TPass::Open);
     ASSERT_EQ(mine.Seen.size(), 1u);
     EXPECT_FALSE(mine.Seen[0].Announce);
   });
-  EXPECT_EQ(gates.Pass("a:80", stop), site::THostGates::TPass::Open);
+  EXPECT_EQ(gates.Pass("a:80", "/x", stop), site::THostGates::TPass::Open);
   other.join();
   ASSERT_GE(waits.Seen.size(), 1u);
   EXPECT_EQ(waits.Seen[0].Text(), "waiting 1 s: the site asks to slow down");
 
-  EXPECT_EQ(gates.Refused("b:80", Clock::now(), 503, 6s),
+  EXPECT_EQ(gates.Refused("b:80", "/x", Clock::now(), 503, 6s),
             "the site answered 503 Service Unavailable and asks to wait 6 s, longer than 5 s that the program waits");
-  EXPECT_EQ(gates.Pass("b:80", stop), site::THostGates::TPass::GivenUp);
+  EXPECT_EQ(gates.Pass("b:80", "/y", stop), site::THostGates::TPass::GivenUp);
 }
 
 TEST(HostGate, AStopEndsTheWait) {
   site::THostGates gates(kFast);
   std::atomic<bool> terminating{false}, alive{true};
-  EXPECT_EQ(gates.Refused("a:80", Clock::now(), 429, 4s), "");
+  EXPECT_EQ(gates.Refused("a:80", "/x", Clock::now(), 429, 4s), "");
   std::thread stopper([&] { alive = false; });
-  EXPECT_EQ(gates.Pass("a:80", site::TFetchStop(terminating, &alive)), site::THostGates::TPass::Stopped);
+  EXPECT_EQ(gates.Pass("a:80", "/x", site::TFetchStop(terminating, &alive)), site::THostGates::TPass::Stopped);
   stopper.join();
 }
 
