@@ -1,5 +1,6 @@
 #include "cli/Options.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QRegularExpression>
 #include <array>
@@ -14,29 +15,67 @@ namespace {
 
 const QString kProgram = QStringLiteral("ostrana-get");
 
-enum class TKey { Batch, Names, Thumbnails, Dir, Threads, Sizes, AllSizes, Quiet, Json };
+enum class TKey { Batch, Names, Thumbnails, Dir, Threads, Sizes, AllSizes, Quiet, Json, Help, Version };
 
 struct TKnownOption {
-  const char* Name;
   TKey Key;
+  const char* Long;   // without its dashes
+  char Short;         // 0 for none
   const char* Value;  // what the option takes, for messages; nullptr for none
 };
 
-constexpr std::array<TKnownOption, 9> kKnownOptions{{
-    {"--batch", TKey::Batch, nullptr},
-    {"--names", TKey::Names, nullptr},
-    {"--thumbnails", TKey::Thumbnails, nullptr},
-    {"--dir", TKey::Dir, "a folder"},
-    {"--threads", TKey::Threads, "a number"},
-    {"--sizes", TKey::Sizes, "a list of sizes"},
-    {"--all-sizes", TKey::AllSizes, nullptr},
-    {"--quiet", TKey::Quiet, nullptr},
-    {"--json", TKey::Json, nullptr},
+constexpr std::array<TKnownOption, 11> kKnownOptions{{
+    {TKey::Batch, "batch", 0, nullptr},
+    {TKey::Names, "names", 0, nullptr},
+    {TKey::Thumbnails, "thumbnails", 0, nullptr},
+    {TKey::Dir, "dir", 0, "a folder"},
+    {TKey::Threads, "threads", 't', "a number"},
+    {TKey::Sizes, "sizes", 0, "a list of sizes"},
+    {TKey::AllSizes, "all-sizes", 0, nullptr},
+    {TKey::Quiet, "quiet", 'q', nullptr},
+    {TKey::Json, "json", 0, nullptr},
+    {TKey::Help, "help", 'h', nullptr},
+    {TKey::Version, "version", 'V', nullptr},
 }};
 
+// By either of its names, as Qt's parser reports them (without dashes).
 const TKnownOption* FindOption(const QString& name) {
   for (const TKnownOption& known : kKnownOptions)
-    if (name == QLatin1String(known.Name)) return &known;
+    if (name == QLatin1String(known.Long) || (known.Short && name == QLatin1Char(known.Short))) return &known;
+  return nullptr;
+}
+
+const TKnownOption& Option(TKey key) {
+  for (const TKnownOption& known : kKnownOptions)
+    if (known.Key == key) return known;
+  Q_UNREACHABLE();
+}
+
+QString LongName(TKey key) { return QLatin1String(Option(key).Long); }
+QString Dashed(TKey key) { return QStringLiteral("--") + LongName(key); }
+
+QCommandLineOption QtOption(const TKnownOption& known) {
+  QStringList names{QLatin1String(known.Long)};
+  if (known.Short) names.prepend(QString(QLatin1Char(known.Short)));
+  // Qt's help is not used, so neither a description nor a value's name is
+  // shown; a value's name only tells Qt that the option takes one.
+  return QCommandLineOption(names, QString(), known.Value ? QStringLiteral("VALUE") : QString());
+}
+
+// The option taking no value that `arg` gives one to, as Qt reads
+// "--flag=VALUE" and "-qf=VALUE"; none if it gives none. Qt's parser says
+// only that some argument did, not which.
+const TKnownOption* FlagWithValue(const QString& arg) {
+  if (arg.startsWith(QStringLiteral("--"))) {
+    const qsizetype equals = arg.indexOf(u'=');
+    const TKnownOption* known = equals < 0 ? nullptr : FindOption(arg.mid(2, equals - 2));
+    return known && !known->Value ? known : nullptr;
+  }
+  for (qsizetype i = 1; arg.startsWith(u'-') && i + 1 < arg.size(); ++i) {
+    const TKnownOption* known = FindOption(arg.mid(i, 1));
+    if (!known || known->Value) return nullptr;  // the rest of the word is a value
+    if (arg[i + 1] == u'=') return known;
+  }
   return nullptr;
 }
 
@@ -120,110 +159,79 @@ std::optional<download::TResParams> SizeList(const QString& text, QString& probl
   return sizes;
 }
 
-QString ModeName(TKey key) {
-  for (const TKnownOption& known : kKnownOptions)
-    if (known.Key == key) return QLatin1String(known.Name);
-  return QString();
-}
-
 }  // namespace
 
 TParsedCommand ParseGetOptions(const QStringList& args, const QString& currentDir) {
+  QCommandLineParser parser;
+  for (const TKnownOption& known : kKnownOptions) parser.addOption(QtOption(known));
+  // Qt takes the first argument for the program's name.
+  const bool wellFormed = parser.parse(QStringList(kProgram) + args);
+
   TGetOptions options;
   options.Dir = QDir::cleanPath(currentDir);
-  for (const QString& arg : args) {
-    if (arg == u"--") break;
-    if (arg == u"--help" || arg == u"-h") {
-      options.Mode = TGetMode::Help;
-      return {options, {}};
-    }
-  }
-  for (const QString& arg : args) {
-    if (arg == u"--") break;
-    if (arg == u"--version") {
-      options.Mode = TGetMode::Version;
+  // Asking for the help or the version is answered whatever else the line holds.
+  for (const TKey key : {TKey::Help, TKey::Version}) {
+    if (parser.isSet(LongName(key))) {
+      options.Mode = key == TKey::Help ? TGetMode::Help : TGetMode::Version;
       return {options, {}};
     }
   }
 
-  QList<TKey> given;
+  if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+    // Qt drops the dashes; a one-letter name was most likely typed after one.
+    const QString name = (unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.front();
+    return Refuse(
+        QStringLiteral("there is no option %1 (a name that begins with \"-\" goes after \"--\")").arg(Quoted(name)));
+  }
+  if (!wellFormed) {
+    for (const QString& arg : args) {
+      if (arg == u"--") break;
+      if (const TKnownOption* flag = FlagWithValue(arg))
+        return Refuse(QStringLiteral("%1 takes no value").arg(Dashed(flag->Key)));
+    }
+  }
+  QList<TKey> given;  // in the line's order, each once
+  for (const QString& name : parser.optionNames()) {
+    const TKnownOption& known = *FindOption(name);
+    if (given.contains(known.Key)) return Refuse(QStringLiteral("%1 is given twice").arg(Dashed(known.Key)));
+    given.append(known.Key);
+    // A value is missing only at the line's end, where Qt finds the option but no value.
+    if (known.Value && parser.values(name).isEmpty())
+      return Refuse(QStringLiteral("%1 needs %2").arg(Dashed(known.Key), QLatin1String(known.Value)));
+  }
+  // Whatever else Qt refuses, in its own words.
+  if (!wellFormed) return Refuse(parser.errorText());
+
+  const auto value = [&parser](TKey key) { return parser.value(LongName(key)); };
   QList<TKey> modes;
-  std::optional<QString> dir;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& arg = args[i];
-    if (arg == u"--") {
-      options.Names.append(args.mid(i + 1));
-      break;
-    }
-    if (!arg.startsWith(u'-')) {
-      options.Names.append(arg);
-      continue;
-    }
-    const qsizetype equals = arg.startsWith(QStringLiteral("--")) ? arg.indexOf(u'=') : -1;
-    const QString name = equals < 0 ? arg : arg.left(equals);
-    const TKnownOption* known = FindOption(name);
-    if (!known)
-      return Refuse(
-          QStringLiteral("there is no option %1 (a name that begins with \"-\" goes after \"--\")").arg(Quoted(name)));
-    if (given.contains(known->Key)) return Refuse(QStringLiteral("%1 is given twice").arg(name));
-    given.append(known->Key);
-
-    QString value;
-    if (!known->Value) {
-      if (equals >= 0) return Refuse(QStringLiteral("%1 takes no value").arg(name));
-    } else if (equals >= 0) {
-      value = arg.mid(equals + 1);
-    } else if (i + 1 < args.size() && !args[i + 1].startsWith(QStringLiteral("--"))) {
-      value = args[++i];
-    } else {
-      return Refuse(QStringLiteral("%1 needs %2 (one that begins with \"--\" goes as %1=VALUE)")
-                        .arg(name, QLatin1String(known->Value)));
-    }
-
-    switch (known->Key) {
-      case TKey::Batch:
-      case TKey::Names:
-      case TKey::Thumbnails:
-        modes.append(known->Key);
-        break;
-      case TKey::Dir:
-        if (value.isEmpty()) return Refuse(QStringLiteral("--dir needs a folder"));
-        dir = value;
-        break;
-      case TKey::Threads:
-        options.Threads = ThreadCount(value);
-        if (!options.Threads)
-          return Refuse(QStringLiteral("--threads takes a whole number from %1 to %2, not %3")
-                            .arg(control::kMinThreads)
-                            .arg(control::kMaxThreads)
-                            .arg(Quoted(value)));
-        break;
-      case TKey::Sizes:
-      case TKey::AllSizes:
-        if (given.contains(TKey::Sizes) && given.contains(TKey::AllSizes))
-          return Refuse(QStringLiteral("--sizes and --all-sizes conflict: give one of them"));
-        if (known->Key == TKey::AllSizes) {
-          options.Sizes = download::TResParams::All();
-        } else {
-          QString problem;
-          options.Sizes = SizeList(value, problem);
-          if (!options.Sizes) return Refuse(problem);
-        }
-        break;
-      case TKey::Quiet:
-        options.Quiet = true;
-        break;
-      case TKey::Json:
-        options.Json = true;
-        break;
-    }
+  for (const TKey key : given)
+    if (key == TKey::Batch || key == TKey::Names || key == TKey::Thumbnails) modes.append(key);
+  if (given.contains(TKey::Dir) && value(TKey::Dir).isEmpty()) return Refuse(QStringLiteral("--dir needs a folder"));
+  if (given.contains(TKey::Threads)) {
+    options.Threads = ThreadCount(value(TKey::Threads));
+    if (!options.Threads)
+      return Refuse(QStringLiteral("--threads takes a whole number from %1 to %2, not %3")
+                        .arg(control::kMinThreads)
+                        .arg(control::kMaxThreads)
+                        .arg(Quoted(value(TKey::Threads))));
   }
+  if (given.contains(TKey::Sizes) && given.contains(TKey::AllSizes))
+    return Refuse(QStringLiteral("--sizes and --all-sizes conflict: give one of them"));
+  if (given.contains(TKey::AllSizes)) options.Sizes = download::TResParams::All();
+  if (given.contains(TKey::Sizes)) {
+    QString problem;
+    options.Sizes = SizeList(value(TKey::Sizes), problem);
+    if (!options.Sizes) return Refuse(problem);
+  }
+  options.Quiet = given.contains(TKey::Quiet);
+  options.Json = given.contains(TKey::Json);
+  options.Names = parser.positionalArguments();
 
   // Exactly one thing to do.
   QStringList asked;
   if (!options.Names.isEmpty())
     asked.append(QStringLiteral("names to download (%1)").arg(Quoted(options.Names.front())));
-  for (const TKey mode : modes) asked.append(ModeName(mode));
+  for (const TKey mode : modes) asked.append(Dashed(mode));
   if (asked.isEmpty())
     return Refuse(QStringLiteral("nothing to do: give the names to download, --batch, --names or --thumbnails"));
   if (asked.size() > 1)
@@ -240,10 +248,10 @@ TParsedCommand ParseGetOptions(const QStringList& args, const QString& currentDi
   if (options.Mode == TGetMode::ListNames || options.Mode == TGetMode::Thumbnails) {
     for (const TKey key : {TKey::Threads, TKey::Sizes, TKey::AllSizes, TKey::Json})
       if (given.contains(key))
-        return Refuse(QStringLiteral("%1 has no meaning with %2").arg(ModeName(key), ModeName(modes.front())));
+        return Refuse(QStringLiteral("%1 has no meaning with %2").arg(Dashed(key), Dashed(modes.front())));
   }
 
-  if (dir) options.Dir = QDir::cleanPath(QDir(options.Dir).absoluteFilePath(*dir));
+  if (given.contains(TKey::Dir)) options.Dir = QDir::cleanPath(QDir(options.Dir).absoluteFilePath(value(TKey::Dir)));
   for (qsizetype i = 0; i < options.Names.size(); ++i) {
     const QString& name = options.Names[i];
     if (const QString problem = NameProblem(options.Dir, name); !problem.isEmpty()) return Refuse(problem);
@@ -270,19 +278,19 @@ QString HelpText() {
              "  --thumbnails       fetch the site's names' missing thumbnails into AllGirls/\n"
              "\n"
              "Options:\n"
-             "  --dir DIR          work in DIR (default: the current folder)\n"
-             "  --threads N        download with N threads, 1 to 50\n"
+             "      --dir DIR      work in DIR (default: the current folder)\n"
+             "  -t, --threads N    download with N threads, 1 to 50\n"
              "                     (default: the last choice in Settings.ini)\n"
-             "  --sizes LIST       keep these sizes, separated by commas, of:\n"
+             "      --sizes LIST   keep these sizes, separated by commas, of:\n"
              "%1"
              "                     (default: the last choice in Settings.ini)\n"
-             "  --all-sizes        keep all nine sizes\n"
-             "  --quiet            print only failures\n"
-             "  --json             print the final account as JSON on stdout\n"
+             "      --all-sizes    keep all nine sizes\n"
+             "  -q, --quiet        print only failures\n"
+             "      --json         print the final account as JSON on stdout\n"
              "  -h, --help         print this help and end\n"
-             "  --version          print the version and end\n"
-             "  --                 end of options: every argument after it is a name\n"
-             "An option's value may also be given as --opt=VALUE.\n"
+             "  -V, --version      print the version and end\n"
+             "      --             end of options: every argument after it is a name\n"
+             "An option's value may also be given as --opt=VALUE (or -tN for -t N).\n"
              "\n"
              "Ctrl-C (or SIGTERM) stops the run; a second one ends the program at once.\n"
              "Either way no file is left half written.\n"

@@ -18,7 +18,7 @@ enum class TGetMode {
   ListNames,   // --names: the site's index of names, one per line
   Thumbnails,  // --thumbnails: the thumbnail pass into AllGirls/
   Help,        // --help (or -h): anywhere before "--", it wins over all else
-  Version,     // --version
+  Version,     // --version (or -V)
 };
 
 struct TGetOptions {
@@ -40,7 +40,8 @@ struct TParsedCommand {
 // Reads `args` (without the program's own name). `currentDir` (absolute) is
 // the default folder and what a relative --dir is taken from; nothing on
 // disk is looked at. Options take their value as "--opt=value" or
-// "--opt value"; "--" ends the options, so a name may begin with "-".
+// "--opt value" (short ones also as "-t5"), short options run together
+// ("-qt 5"); "--" ends the options, so a name may begin with "-".
 TParsedCommand ParseGetOptions(const QStringList& args, const QString& currentDir);
 
 // The text --help prints: the usage, the options and the exit statuses.

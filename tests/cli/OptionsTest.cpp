@@ -62,6 +62,19 @@ TEST(Options, ReadsEachFormOfALine) {
       {{"1024x768", "5"}, TGetMode::Download, {"1024x768", "5"}, kHere, {}, {}, false, false},
       {{"AC/DC", "Zoë Ünal", "山田"}, TGetMode::Download, {"AC/DC", "Zoë Ünal", "山田"}, kHere, {}, {}, false, false},
       {{"   "}, TGetMode::Download, {"   "}, kHere, {}, {}, false, false},
+      // A lone "-" is no option, and after the first "--" even "--" is a name.
+      {{"-"}, TGetMode::Download, {"-"}, kHere, {}, {}, false, false},
+      {{"--", "Ann", "--", "-q"}, TGetMode::Download, {"Ann", "--", "-q"}, kHere, {}, {}, false, false},
+      // An option's value is the next argument, whatever it begins with.
+      {{"--dir", "--quiet", "--batch"}, TGetMode::Batch, {}, kHere + "/--quiet", {}, {}, false, false},
+      {{"--threads=7", "--dir=-q", "--batch"}, TGetMode::Batch, {}, kHere + "/-q", 7, {}, false, false},
+      // The short options, alone, with their value joined, or run together.
+      {{"-t", "5", "Ann"}, TGetMode::Download, {"Ann"}, kHere, 5, {}, false, false},
+      {{"-t12", "Ann"}, TGetMode::Download, {"Ann"}, kHere, 12, {}, false, false},
+      {{"-t=3", "Ann"}, TGetMode::Download, {"Ann"}, kHere, 3, {}, false, false},
+      {{"Ann", "-q"}, TGetMode::Download, {"Ann"}, kHere, {}, {}, true, false},
+      {{"-qt", "9", "--json", "Ann"}, TGetMode::Download, {"Ann"}, kHere, 9, {}, true, true},
+      {{"-qt4", "--batch"}, TGetMode::Batch, {}, kHere, 4, {}, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args.join(" | ").toStdString());
@@ -89,10 +102,13 @@ TEST(Options, RefusesWhatCannotBeRunAndSaysWhy) {
       {{"--quiet"}, "nothing to do"},
       {{"--bogus", "Ann"}, "there is no option \"--bogus\""},
       {{"-x"}, "there is no option \"-x\" (a name that begins with \"-\" goes after \"--\")"},
-      {{"-"}, "there is no option \"-\""},
+      {{"-T", "5", "Ann"}, "there is no option \"-T\""},
+      {{"-qx", "Ann"}, "there is no option \"-x\""},
       {{"--Batch"}, "there is no option \"--Batch\""},
       {{"--batch=yes"}, "--batch takes no value"},
       {{"--quiet=1", "Ann"}, "--quiet takes no value"},
+      {{"--json=", "Ann"}, "--json takes no value"},
+      {{"-q=1", "Ann"}, "--quiet takes no value"},
       // Exactly one thing to do.
       {{"Ann", "--batch"}, "names to download (\"Ann\") and --batch conflict"},
       {{"--names", "--thumbnails"}, "--names and --thumbnails conflict"},
@@ -100,7 +116,13 @@ TEST(Options, RefusesWhatCannotBeRunAndSaysWhy) {
       {{"--batch", "--batch"}, "--batch is given twice"},
       // Values.
       {{"--threads"}, "--threads needs a number"},
-      {{"--threads", "--batch"}, "--threads needs a number (one that begins with \"--\" goes as --threads=VALUE)"},
+      {{"-t"}, "--threads needs a number"},
+      {{"Ann", "-qt"}, "--threads needs a number"},
+      {{"Ann", "--sizes"}, "--sizes needs a list of sizes"},
+      {{"--threads", "--batch"}, "--threads takes a whole number from 1 to 50, not \"--batch\""},
+      {{"-t", "0", "Ann"}, "--threads takes a whole number from 1 to 50, not \"0\""},
+      {{"-t51", "Ann"}, "not \"51\""},
+      {{"-t", "-1", "Ann"}, "not \"-1\""},
       {{"--threads", "0", "Ann"}, "--threads takes a whole number from 1 to 50, not \"0\""},
       {{"--threads", "51", "Ann"}, "not \"51\""},
       {{"--threads=-3", "Ann"}, "not \"-3\""},
@@ -110,6 +132,9 @@ TEST(Options, RefusesWhatCannotBeRunAndSaysWhy) {
       {{"--threads=99999999999999999999", "Ann"}, "not \"99999999999999999999\""},
       {{"--threads=five", "Ann"}, "not \"five\""},
       {{"--threads", "5", "--threads", "5", "Ann"}, "--threads is given twice"},
+      {{"-t", "5", "--threads=6", "Ann"}, "--threads is given twice"},
+      {{"-q", "Ann", "--quiet"}, "--quiet is given twice"},
+      {{"-qq", "Ann"}, "--quiet is given twice"},
       {{"--sizes", "800x600", "Ann"}, "the site has no size \"800x600\" (the sizes are 1024x768, 1152x864,"},
       {{"--sizes", "1024X768", "Ann"}, "the site has no size \"1024X768\""},
       {{"--sizes=", "Ann"}, "--sizes needs at least one size (the sizes are 1024x768,"},
@@ -127,6 +152,7 @@ TEST(Options, RefusesWhatCannotBeRunAndSaysWhy) {
       {{"--thumbnails", "--all-sizes"}, "--all-sizes has no meaning with --thumbnails"},
       {{"--sizes=1024x768", "--names"}, "--sizes has no meaning with --names"},
       {{"--names", "--json"}, "--json has no meaning with --names"},
+      {{"-t", "4", "--thumbnails"}, "--threads has no meaning with --thumbnails"},
       // Names that have no folder under Wallpapers/, or that the command line
       // would run twice.
       {{""}, "a name cannot be empty"},
@@ -163,6 +189,11 @@ TEST(Options, HelpAndVersionWinOverTheRestOfTheLine) {
       {{"--version", "--help"}, TGetMode::Help},
       {{"--version"}, TGetMode::Version},
       {{"--threads=0", "--version"}, TGetMode::Version},
+      {{"-V"}, TGetMode::Version},
+      {{"Ann", "-qV"}, TGetMode::Version},
+      {{"-V", "-h"}, TGetMode::Help},
+      {{"--bogus", "-hq"}, TGetMode::Help},
+      {{"-h", "--dir"}, TGetMode::Help},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args.join(" | ").toStdString());
@@ -171,16 +202,17 @@ TEST(Options, HelpAndVersionWinOverTheRestOfTheLine) {
     EXPECT_EQ(parsed.Options->Mode, c.Mode);
   }
   // After "--" they are names.
-  const cli::TParsedCommand names = ParseGetOptions({"--", "--help", "--version"}, kHere);
+  const cli::TParsedCommand names = ParseGetOptions({"--", "--help", "--version", "-h", "-V"}, kHere);
   ASSERT_TRUE(names.Options);
   EXPECT_EQ(names.Options->Mode, TGetMode::Download);
-  EXPECT_EQ(names.Options->Names, QStringList({"--help", "--version"}));
+  EXPECT_EQ(names.Options->Names, QStringList({"--help", "--version", "-h", "-V"}));
 }
 
 TEST(Options, HelpTellsEveryOptionEverySizeAndEveryExitStatus) {
   const QString help = cli::HelpText();
   for (const char* option : {"--batch", "--names", "--thumbnails", "--dir DIR", "--threads N", "--sizes LIST",
-                             "--all-sizes", "--quiet", "--json", "--help", "--version", "NAME..."})
+                             "--all-sizes", "--quiet", "--json", "--help", "--version", "NAME...", "-t, --threads N",
+                             "-q, --quiet", "-h, --help", "-V, --version"})
     EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
   for (const TResolution r : download::FolderOrder())
     EXPECT_TRUE(help.contains(download::SizeText(r))) << download::SizeText(r).toStdString();
