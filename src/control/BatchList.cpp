@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "control/IniYesNo.h"
+
 namespace control {
 
 namespace {
@@ -11,8 +13,6 @@ namespace {
 const QString kDone = QStringLiteral("Done");
 const QString kFound = QStringLiteral("Found");
 const QString kChecked = QStringLiteral("Checked");
-const QString kYes = QStringLiteral("Yes");
-const QString kNo = QStringLiteral("No");
 
 }  // namespace
 
@@ -26,7 +26,7 @@ QList<TBatchEntry> ReadBatchList(const TIniFile& ini) {
     for (const auto& [key, value] : section.Keys) {
       if (key.compare(kFound, Qt::CaseInsensitive) == 0) entry.Found = value;
       else if (key.compare(kDone, Qt::CaseInsensitive) == 0) entry.Done = value;
-      else if (key.compare(kChecked, Qt::CaseInsensitive) == 0) entry.Checked = value == kYes;
+      else if (key.compare(kChecked, Qt::CaseInsensitive) == 0) entry.Checked = IsYes(value);
     }
     entries << entry;
   }
@@ -39,7 +39,7 @@ void WriteBatchList(TIniFile& ini, const QList<TBatchEntry>& entries) {
     // batch list refuses such names when they are added.
     ini.WriteString(entry.Name, kDone, entry.Done);
     ini.WriteString(entry.Name, kFound, entry.Found);
-    ini.WriteString(entry.Name, kChecked, entry.Checked ? kYes : kNo);
+    ini.WriteString(entry.Name, kChecked, YesNo(entry.Checked));
   }
 }
 

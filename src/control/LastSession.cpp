@@ -3,15 +3,13 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "control/IniYesNo.h"
+
 namespace control {
 
 namespace {
 
 const QString kSection = QStringLiteral("Last Session");
-const QString kYes = QStringLiteral("Yes");
-const QString kNo = QStringLiteral("No");
-
-QString YesNo(bool on) { return on ? kYes : kNo; }
 
 }  // namespace
 
@@ -35,10 +33,10 @@ TLastSession ReadLastSession(const TIniFile& ini) {
   const QString threads = ini.ReadString(kSection, QStringLiteral("Threads"), s.Threads);
   const std::optional<int> count = NumberInRange(threads, kMinThreads, kMaxThreads);
   s.Threads = count ? QString::number(*count) : threads;
-  s.AllResolutions = ini.ReadString(kSection, QStringLiteral("AllResolutions"), kNo) == kYes;
+  s.AllResolutions = IsYes(ini.ReadString(kSection, QStringLiteral("AllResolutions"), YesNo(false)));
   for (download::TResolution r : download::FolderOrder()) {
     const QString fallback = YesNo(r == download::tr1024x768);
-    s.Sizes[r] = ini.ReadString(kSection, download::SizeText(r), fallback) == kYes;
+    s.Sizes[r] = IsYes(ini.ReadString(kSection, download::SizeText(r), fallback));
   }
   return s;
 }

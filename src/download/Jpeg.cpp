@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <csetjmp>
 #include <cstring>
 
 #include <jerror.h>
@@ -136,45 +135,35 @@ struct FileSource {
 };
 
 // Reads from memory when `file` is null.
-bool ReadHeader(TDecompressor& d, const unsigned char* data, unsigned long size, FileSource* file, TJpegHeader& out) {
-  if (setjmp(d.err.escape)) {
-    jpeg_destroy_decompress(&d.cinfo);
-    return false;
-  }
-  jpeg_create_decompress(&d.cinfo);
-  if (file)
-    d.cinfo.src = &file->base;
-  else
-    jpeg_mem_src(&d.cinfo, data, size);
-  if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK) {
-    jpeg_destroy_decompress(&d.cinfo);
-    return false;
-  }
-  out.width = static_cast<int>(d.cinfo.image_width);
-  out.height = static_cast<int>(d.cinfo.image_height);
-  jpeg_destroy_decompress(&d.cinfo);
-  return true;
+std::optional<TJpegHeader> ReadHeader(const unsigned char* data, unsigned long size, FileSource* file) {
+  TJpegHeader h;
+  const auto attach = [&](jpeg_decompress_struct& cinfo) {
+    if (file)
+      cinfo.src = &file->base;
+    else
+      jpeg_mem_src(&cinfo, data, size);
+  };
+  const auto take = [&](const jpeg_decompress_struct& cinfo) {
+    h.width = static_cast<int>(cinfo.image_width);
+    h.height = static_cast<int>(cinfo.image_height);
+    return true;
+  };
+  if (!ReadJpeg(attach, take)) return std::nullopt;
+  return h;
 }
 
 }  // namespace
 
 std::optional<TJpegHeader> ReadJpegHeader(const QByteArray& data) {
   if (data.isEmpty()) return std::nullopt;
-  TDecompressor d;
-  TJpegHeader h;
-  if (!ReadHeader(d, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()), nullptr, h))
-    return std::nullopt;
-  return h;
+  return ReadHeader(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()), nullptr);
 }
 
 std::optional<TJpegHeader> ReadJpegFileHeader(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   FileSource source(file);
-  TDecompressor d;
-  TJpegHeader h;
-  if (!ReadHeader(d, nullptr, 0, &source, h)) return std::nullopt;
-  return h;
+  return ReadHeader(nullptr, 0, &source);
 }
 
 std::optional<TJpegHeader> ReadWholeJpeg(const QByteArray& data) {
@@ -194,9 +183,8 @@ std::optional<TJpegHeader> ReadStoredJpegHeader(const QString& path) {
   if (size <= kJpegTailBytes) return readWhole();
 
   FileSource source(file);
-  TDecompressor d;
-  TJpegHeader h;
-  if (!ReadHeader(d, nullptr, 0, &source, h)) return std::nullopt;
+  const std::optional<TJpegHeader> h = ReadHeader(nullptr, 0, &source);
+  if (!h) return std::nullopt;
   // An end marker before the first scan belongs to an EXIF thumbnail.
   const qint64 from = std::max(source.Position(), size - kJpegTailBytes);
   if (!file.seek(from)) return std::nullopt;

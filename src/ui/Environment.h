@@ -32,4 +32,9 @@ struct TEnvironment {
 // nowhere, until the settings point the program at a real one.
 TEnvironment CompiledEnvironment(const QString& dir, TPlatform& platform);
 
+// The platform layer a window keeps for its life. Throws std::invalid_argument,
+// naming `window`, when the environment has none: better at construction than
+// a null dereference at the first click.
+TPlatform& RequirePlatform(const TEnvironment& environment, const char* window);
+
 }  // namespace ui

@@ -4,7 +4,6 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QUrl>
-#include <stdexcept>
 
 #include "ui/Artwork.h"
 #include "ui/ControlFactory.h"
@@ -13,15 +12,6 @@
 #include "ui/WindowPlacement.h"
 
 namespace ui {
-
-namespace {
-
-TPlatform& RequirePlatform(const TEnvironment& environment) {
-  if (!environment.Platform) throw std::invalid_argument("TAbout needs a platform layer");
-  return *environment.Platform;
-}
-
-}  // namespace
 
 QStringList AboutText(const QString& mainSiteUrl) {
   const QString host = QUrl(mainSiteUrl).host();
@@ -55,7 +45,7 @@ QStringList AboutText(const QString& mainSiteUrl) {
 }
 
 TAbout::TAbout(const TEnvironment& environment)
-    : Platform_(RequirePlatform(environment)),
+    : Platform_(RequirePlatform(environment, "TAbout")),
       DonationPageUrl_(environment.DonationPageUrl) {
   setObjectName("About");
   setAttribute(Qt::WA_QuitOnClose, false);

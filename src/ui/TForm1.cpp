@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <stdexcept>
 
 #include "ui/Artwork.h"
 #include "ui/ControlFactory.h"
@@ -28,15 +27,10 @@ namespace {
 
 constexpr int kDesignWidth = 814;  // client width as designed; the layout sets the real one
 
-TPlatform& RequirePlatform(const TEnvironment& environment) {
-  if (!environment.Platform) throw std::invalid_argument("TForm1 needs a platform layer");
-  return *environment.Platform;
-}
-
 }  // namespace
 
 TForm1::TForm1(const TEnvironment& environment)
-    : Environment(environment), Platform(RequirePlatform(environment)) {
+    : Environment(environment), Platform(RequirePlatform(environment, "TForm1")) {
   setObjectName("Form1");
   setWindowTitle("Tamro Ostrana Downloader v1.5" + QString("   -   ") + Environment.MakerWebAddress);
   setWindowIcon(ApplicationIcon());

@@ -33,44 +33,28 @@ unsigned ScaleFor(const download::TJpegHeader& h, QSize target) {
   return 8;
 }
 
-bool Decode(download::TDecompressor& d, Monitor& monitor, const QByteArray& data, QSize target, QImage& image) {
-  if (setjmp(d.err.escape)) {
-    jpeg_destroy_decompress(&d.cinfo);
-    return false;
-  }
-  jpeg_create_decompress(&d.cinfo);
-  d.cinfo.progress = &monitor.base;
-  jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
-  if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK) {
-    jpeg_destroy_decompress(&d.cinfo);
-    return false;
-  }
-  const download::TJpegHeader h{static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height)};
-  if (h.width <= 0 || h.height <= 0 || static_cast<qint64>(h.width) * h.height > kMaxDecodePixels) {
-    jpeg_destroy_decompress(&d.cinfo);
-    return false;
-  }
+// What follows the header: the checks of the picture's size, then the decode
+// at the smallest scale that covers `target`.
+bool Decode(jpeg_decompress_struct& cinfo, QSize target, QImage& image) {
+  const download::TJpegHeader h{static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height)};
+  if (h.width <= 0 || h.height <= 0 || static_cast<qint64>(h.width) * h.height > kMaxDecodePixels) return false;
   // A hard cap on libjpeg's own buffers (progressive data keeps every
   // coefficient): past it the decoder fails instead of growing. A progressive
   // picture of kMaxDecodePixels in 4:2:0 needs about 120 MiB; up to three
   // decodes run at once (a worker's preview, a picked name, the thumbnail pass).
-  d.cinfo.mem->max_memory_to_use = 256L * 1024 * 1024;
-  d.cinfo.scale_num = ScaleFor(h, target);
-  d.cinfo.scale_denom = 8;
-  d.cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&d.cinfo);
-  // `image` lives in the caller's frame, so the jump above cannot skip its destructor.
-  image = QImage(static_cast<int>(d.cinfo.output_width), static_cast<int>(d.cinfo.output_height), QImage::Format_RGB888);
-  if (image.isNull()) {
-    jpeg_destroy_decompress(&d.cinfo);
-    return false;
+  cinfo.mem->max_memory_to_use = 256L * 1024 * 1024;
+  cinfo.scale_num = ScaleFor(h, target);
+  cinfo.scale_denom = 8;
+  cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  // `image` lives in the caller's frame, so an error's jump cannot skip its destructor.
+  image = QImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), QImage::Format_RGB888);
+  if (image.isNull()) return false;
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = image.scanLine(static_cast<int>(cinfo.output_scanline));
+    jpeg_read_scanlines(&cinfo, &row, 1);
   }
-  while (d.cinfo.output_scanline < d.cinfo.output_height) {
-    JSAMPROW row = image.scanLine(static_cast<int>(d.cinfo.output_scanline));
-    jpeg_read_scanlines(&d.cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&d.cinfo);
-  jpeg_destroy_decompress(&d.cinfo);
+  jpeg_finish_decompress(&cinfo);
   return true;
 }
 
@@ -79,9 +63,13 @@ bool Decode(download::TDecompressor& d, Monitor& monitor, const QByteArray& data
 QImage DecodeJpegScaled(const QByteArray& data, QSize target, const TDecodeLimits& limits) {
   QImage image;
   if (data.isEmpty()) return image;
-  download::TDecompressor d;
   Monitor monitor(limits);
-  if (!Decode(d, monitor, data, target, image)) return QImage();
+  const auto attach = [&](jpeg_decompress_struct& cinfo) {
+    cinfo.progress = &monitor.base;
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+  };
+  const auto decode = [&](jpeg_decompress_struct& cinfo) { return Decode(cinfo, target, image); };
+  if (!download::ReadJpeg(attach, decode)) return QImage();
   return image;
 }
 
