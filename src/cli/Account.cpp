@@ -9,14 +9,7 @@
 
 namespace cli {
 
-bool TNameAccount::Complete() const {
-  return !SiteUnreachable && !Stopped && Failures.isEmpty() && AlreadyOnDisk + Fetched >= Found;
-}
-
-QString FailureText(const TFailure& failure) {
-  return QStringLiteral("not loaded: ") + PrintableText(failure.Id) + QStringLiteral(" at ") +
-         PrintableText(failure.Size) + QStringLiteral(": ") + PrintableText(failure.Reason);
-}
+QString FailureText(const TFailure& failure) { return PrintableText(control::FailureLine(failure)); }
 
 int ExitStatus(const QList<TNameAccount>& accounts, TUndone undone) {
   int status = undone.Stopped || undone.Unsaved ? kExitIncomplete : kExitAllOnDisk;

@@ -44,6 +44,8 @@
 #include <QString>
 #include <chrono>
 
+#include "control/RunAccount.h"
+
 namespace cli {
 
 inline constexpr int kExitAllOnDisk = 0;
@@ -51,31 +53,9 @@ inline constexpr int kExitIncomplete = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitSiteUnreachable = 3;
 
-// One wallpaper that could not be loaded.
-struct TFailure {
-  QString Id;
-  QString Size;    // "1920x1200"
-  QString Reason;  // the last try's outcome, as the log says it
-
-  bool operator==(const TFailure&) const = default;
-};
-
-// The run of one name.
-struct TNameAccount {
-  QString Name;
-  int Found = 0;
-  int AlreadyOnDisk = 0;
-  int Fetched = 0;
-  QList<TFailure> Failures;
-  bool SiteUnreachable = false;  // the first listing page never arrived
-  QString SiteProblem;           // why, when SiteUnreachable
-  bool Stopped = false;          // Ctrl-C or SIGTERM ended it early
-  std::chrono::milliseconds Elapsed{0};
-
-  int Failed() const { return int(Failures.size()); }
-  // Every wallpaper found is on disk, and the run went to its end.
-  bool Complete() const;
-};
+// The account of one name's run is the core's: the window logs the same.
+using control::TFailure;
+using control::TNameAccount;
 
 // "not loaded: 1234 at 1920x1200: <reason>", made printable (see cli/TerminalText.h).
 QString FailureText(const TFailure& failure);

@@ -101,18 +101,12 @@ class TNameWatch : public control::TBatchObserver {
   void LinkEnded(const download::TLinkEnd& end) override {
     std::lock_guard lock(Mutex_);
     ++Processed_;
-    switch (end.Outcome) {
-      case download::TLinkOutcome::Skipped: return;
-      case download::TLinkOutcome::OnDisk: ++Current_.AlreadyOnDisk; break;
-      case download::TLinkOutcome::Fetched: ++Current_.Fetched; break;
-      case download::TLinkOutcome::Failed: Current_.Failures << TFailure{end.Id, end.Size, end.Reason}; break;
-    }
-    ++Selected_;
+    if (end.Outcome != download::TLinkOutcome::Skipped) ++Selected_;
+    Current_.Count(end);
   }
   void EntryEnded(const QString&, const control::TRunReport& report) override {
     std::lock_guard lock(Mutex_);
     Running_ = false;
-    Current_.Found = Selected_;
     Current_.Elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Started_);
     switch (report.Refusal) {
       case control::TRunStart::TRefusal::None:
@@ -127,6 +121,7 @@ class TNameWatch : public control::TBatchObserver {
         Current_.SiteProblem = report.Problem;
         break;
       case control::TRunStart::TRefusal::NoName:
+      case control::TRunStart::TRefusal::NoSizes:
       case control::TRunStart::TRefusal::BadFolder:
         Current_.Stopped = true;
         Write(stderr, "ostrana-get: " + PrintableText(report.Problem) + u'\n');
@@ -364,6 +359,13 @@ int RunGetCommand(const TGetOptions& options, const TOutput& output, const std::
   if (const QString notice = control::NoSiteNotice(settings.Dir, settings.Site); !notice.isEmpty()) {
     Write(output.Err, "ostrana-get: " + PrintableText(notice) + u'\n');
     return kExitSiteUnreachable;
+  }
+  // With nothing to keep a run would only ask the site for its pages.
+  const bool runs = options.Mode == TGetMode::Download || options.Mode == TGetMode::Batch;
+  if (runs && settings.Sizes.Empty()) {
+    Write(output.Err, QStringLiteral("ostrana-get: no size is ticked in %1; give --sizes or --all-sizes\n")
+                          .arg(PrintableText(download::SettingsFilePath(options.Dir))));
+    return kExitUsage;
   }
   switch (options.Mode) {
     case TGetMode::Download: return Download(options, output, settings, stop);

@@ -31,11 +31,6 @@ QString TimeLeftText(const TProgress& progress) {
   return QStringLiteral("left ") + (left ? DurationText(*left) : QStringLiteral("--"));
 }
 
-// "(20 already there, 14 fetched)"
-QString Origins(const TNameAccount& account) {
-  return QStringLiteral("(%1 already there, %2 fetched)").arg(account.AlreadyOnDisk).arg(account.Fetched);
-}
-
 }  // namespace
 
 std::optional<double> RateOf(const TProgress& progress) {
@@ -56,12 +51,7 @@ std::optional<seconds> TimeLeft(const TProgress& progress) {
   return seconds(static_cast<seconds::rep>(left));
 }
 
-QString DurationText(seconds time) {
-  const long long total = time.count() < 0 ? 0 : time.count();
-  const long long h = total / 3600, m = total / 60 % 60, s = total % 60;
-  if (h == 0) return QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QChar(u'0'));
-  return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
-}
+QString DurationText(seconds time) { return control::ClockText(time); }
 
 QString ProgressLine(const TProgress& progress, int width) {
   const int columns = width - 1;
@@ -96,26 +86,7 @@ QString ProgressLine(const TProgress& progress, int width) {
   return u'\r' + FitText(line, columns) + QStringLiteral("\x1b[K");
 }
 
-QString PlainEndLine(const TNameAccount& account) {
-  const QString name = PrintableText(account.Name) + QStringLiteral(": ");
-  const QString elapsed = DurationText(std::chrono::duration_cast<seconds>(account.Elapsed));
-  if (account.SiteUnreachable)
-    return name + QStringLiteral("the site could not be reached: ") + PrintableText(account.SiteProblem);
-  const QString failed =
-      account.Failed() ? QStringLiteral(", %1 failed").arg(account.Failed()) : QString();
-  const int onDisk = account.AlreadyOnDisk + account.Fetched;
-  if (account.Stopped) {
-    if (account.Found == 0) return name + QStringLiteral("stopped before any wallpaper was found, ") + elapsed;
-    return name + QStringLiteral("stopped, %1 of %2 on disk ").arg(onDisk).arg(account.Found) + Origins(account) +
-           failed + QStringLiteral(", ") + elapsed;
-  }
-  if (account.Found == 0) return name + QStringLiteral("no wallpapers found, ") + elapsed;
-  if (account.Complete())
-    return name + QStringLiteral("all %1 on disk ").arg(account.Found) + Origins(account) + QStringLiteral(", ") +
-           elapsed;
-  return name + QStringLiteral("%1 of %2 on disk ").arg(onDisk).arg(account.Found) + Origins(account) + failed +
-         QStringLiteral(", ") + elapsed;
-}
+QString PlainEndLine(const TNameAccount& account) { return PrintableText(control::EndLine(account)); }
 
 QString PlainFailureLine(const QString& name, const TFailure& failure) {
   return PrintableText(name) + QStringLiteral(": ") + FailureText(failure);

@@ -49,7 +49,7 @@ QString ProgressLine(const TProgress& progress, int width);
 // A name's end, as one plain line (no line break):
 //   Demo Model: all 36 on disk (20 already there, 16 fetched), 0:42
 //   Demo Model: 34 of 36 on disk (20 already there, 14 fetched), 2 failed, 0:42
-//   Demo Model: stopped, 10 of 36 on disk (4 already there, 6 fetched), 0:12
+//   Demo Model: stopped, 10 on disk (4 already there, 6 fetched), 0:12
 //   Demo Model: no wallpapers found, 0:03
 //   Demo Model: the site could not be reached: <why>
 QString PlainEndLine(const TNameAccount& account);

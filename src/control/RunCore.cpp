@@ -169,6 +169,12 @@ TRunStart PrepareRun(const QString& name, const TRunSettings& settings) {
     start.Problem = QStringLiteral("Enter Girl's Neme First!!!");
     return start;
   }
+  // A run with no size to keep would ask the site for every page and keep nothing.
+  if (settings.Sizes.Empty()) {
+    start.Refusal = TRunStart::TRefusal::NoSizes;
+    start.Problem = QStringLiteral("Tick at least one size first!!!");
+    return start;
+  }
   // The name becomes a folder under Wallpapers/: one that cannot be a folder
   // name is refused before anything is fetched or written.
   const std::optional<QString> folder = download::NameFolder(settings.Dir, name);
@@ -271,6 +277,7 @@ TBatchStep BatchStepAfter(const TRunReport& report) {
     case TRunStart::TRefusal::None: break;
     case TRunStart::TRefusal::NoName:
     case TRunStart::TRefusal::BadFolder: return TBatchStep::Untick;
+    case TRunStart::TRefusal::NoSizes:
     case TRunStart::TRefusal::BadAddress:
     case TRunStart::TRefusal::NoSite: return TBatchStep::End;
   }

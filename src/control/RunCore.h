@@ -43,7 +43,7 @@ QString NoSiteNotice(const QString& dir, const site::TSiteUrls& site);
 // A run of `name` ready to search, or why there can be none.
 struct TRunStart {
   std::shared_ptr<download::TDownloadRun> Run;
-  enum class TRefusal { None, NoName, BadFolder, BadAddress, NoSite } Refusal = TRefusal::None;
+  enum class TRefusal { None, NoName, NoSizes, BadFolder, BadAddress, NoSite } Refusal = TRefusal::None;
   QString Problem;  // the log's words for a refusal
 };
 TRunStart PrepareRun(const QString& name, const TRunSettings& settings);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "control/BatchList.h"
+#include "control/RunAccount.h"
 #include "control/RunCore.h"
 #include "download/DownloadRun.h"
 #include "download/FileStore.h"
@@ -189,6 +190,12 @@ class TForm1 : public QWidget {
   QCheckBox* SizeBox(download::TResolution size) const;
 
   // ---- The run controller (src/control/window/Form1Run.cpp) -----------------
+  // How a run ended: what the status line says, and whether the bar shows it
+  // went to its end.
+  enum class TRunEnd { Finished, Stopped, CouldNotSave, NoWallpapers, Unreachable };
+  // The current run's account, written into the log at its end as
+  // ostrana-get prints it; UI thread only.
+  control::TNameAccount Account;
   void Button1Click();
   void FindWallpapers();
   // A worker's last act, carried out on the UI thread.
@@ -332,7 +339,10 @@ class TForm1 : public QWidget {
   void StartPath();
   // Why the last press of Start started no run; None when it started one.
   control::TRunStart::TRefusal LastRefusal_ = control::TRunStart::TRefusal::None;
-  void StopPath();
+  void StopPath(TRunEnd end);
+  // Writes the run's account into the log.
+  void LogAccount(const download::TDownloadRun& run, bool stopped);
+  std::chrono::steady_clock::time_point RunStarted_;
   void ConnectHandlers();
   int ProgressMaximum_ = 100;
   int ProgressValue_ = 0;

@@ -15,6 +15,12 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {
   // editor with its signals blocked and is seen only through textChanged.
   connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::NoteText);
   connect(this, &QSpinBox::textChanged, this, &TSpinEdit::NoteText);
+  // Once the user leaves the field it shows the number a run takes and the
+  // settings keep, not the "0" or "99" typed there.
+  connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+    const QString number = QString::number(value());
+    if (text() != number) SetText(number);
+  });
 }
 
 void TSpinEdit::SetText(const QString& text) { lineEdit()->setText(text); }

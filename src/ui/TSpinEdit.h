@@ -2,8 +2,8 @@
 // The thread-count field: a spin box that shows whatever text it is given or
 // the user types, not only numbers. Its value is the number the text stands for,
 // brought into the range, and the minimum for any text that is no number, so a
-// run always reads a count within the range while the field keeps the text the
-// user left there (and the settings store it as it is).
+// run always reads a count within the range. Once the user leaves the field it
+// shows that number, so what is shown, run and saved is one number.
 
 #include <QSpinBox>
 

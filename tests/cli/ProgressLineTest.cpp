@@ -130,7 +130,7 @@ TEST(ProgressLine, PlainLinesTellEachEnd) {
   } cases[] = {
       {all, "Demo Model: all 36 on disk (20 already there, 16 fetched), 0:42"},
       {some, "Demo Model: 34 of 36 on disk (20 already there, 14 fetched), 2 failed, 0:42"},
-      {stopped, "Demo Model: stopped, 10 of 36 on disk (4 already there, 6 fetched), 1 failed, 0:12"},
+      {stopped, "Demo Model: stopped, 10 on disk (4 already there, 6 fetched), 1 failed, 0:12"},
       {stoppedEarly, "Demo Model: stopped before any wallpaper was found, 0:03"},
       {none, "Demo Model: no wallpapers found, 0:03"},
       {unreachable, "Demo Model: the site could not be reached: http://127.0.0.1:9/: Connection refused"},

@@ -23,10 +23,12 @@ namespace ui {
 bool TForm1::IsCurrent(const download::TDownloadRun& run) const { return Run.get() == &run && !Terminating; }
 
 void TForm1::Button1Click() {
-  if (!Working)
+  if (!Working) {
     StartPath();
-  else
-    StopPath();
+    return;
+  }
+  AddLog("STOPPED by the user");
+  StopPath(TRunEnd::Stopped);
 }
 
 void TForm1::StartPath() {
@@ -36,7 +38,8 @@ void TForm1::StartPath() {
   LastRefusal_ = start.Refusal;
   switch (start.Refusal) {
     case control::TRunStart::TRefusal::None: break;
-    case control::TRunStart::TRefusal::NoName: Platform.ShowMessage(start.Problem); return;
+    case control::TRunStart::TRefusal::NoName:
+    case control::TRunStart::TRefusal::NoSizes: Platform.ShowMessage(start.Problem); return;
     case control::TRunStart::TRefusal::BadFolder:
       AddLog(start.Problem);
       // A batch runs unattended: its log says it, and the batch goes on.
@@ -54,11 +57,21 @@ void TForm1::StartPath() {
   if (LoadAllGirlsImg) LoadAllGirlsImg->Stop();
 
   Run = start.Run;
+  Account = control::TNameAccount{};
+  Account.Name = name;
+  RunStarted_ = std::chrono::steady_clock::now();
 
   Working = true;
   Button1->setText("Stop");
   Label2->setText("0%");
   Status->setText("Working...");
+  // Nothing of the last name's run stays to be taken for this one's.
+  Seconds = Minutes = 0;
+  Label4->setText("Time: 0 m. 0 s.");
+  Found->setText("Found: 0");
+  Label3->setText(QString());
+  UpdateProgress(0);
+  SetPreview(QImage());
   GroupBox1->setEnabled(false);
   NameEdit->setEnabled(false);
   SpinEdit1->setEnabled(false);
@@ -77,21 +90,41 @@ void TForm1::FindWallpapers() {
     // for it forever, so it stops too, with its entry still ticked.
     AddLog("ERR: the search could not be started: " + QString::fromLocal8Bit(error.what()));
     if (BatchMode) Button3Click();
-    StopPath();
+    StopPath(TRunEnd::Stopped);
   }
 }
 
-void TForm1::StopPath() {
+namespace {
+
+QString EndCaption(TForm1::TRunEnd end) {
+  switch (end) {
+    case TForm1::TRunEnd::Finished: return QStringLiteral("Done");
+    case TForm1::TRunEnd::Stopped: return QStringLiteral("Stopped");
+    case TForm1::TRunEnd::CouldNotSave: return QStringLiteral("Stopped: can not save");
+    case TForm1::TRunEnd::NoWallpapers: return QStringLiteral("No Wallpapers Found!!!");
+    case TForm1::TRunEnd::Unreachable: return QStringLiteral("Site Not Reachable!!!");
+  }
+  return {};
+}
+
+}  // namespace
+
+void TForm1::StopPath(TRunEnd end) {
   Working = false;
   if (Run) Run->Stop();
   TaskManager->StopTasks();
   Button1->setText("Start");
-  Status->setText("Done");
-  Label2->setText("100%");
+  Status->setText(EndCaption(end));
+  // A full bar says the run went to its end; a stopped or failed one stays
+  // where its work stood.
+  if (end == TRunEnd::Finished || end == TRunEnd::NoWallpapers) {
+    Label2->setText("100%");
+    UpdateProgress(ProgressMax());
+  }
+  ShowLauncherProgress();  // gone from the icon once nothing works
   const QString name = NameEdit->currentText();
   GetGirlsList();
   NameEdit->setEditText(name);
-  UpdateProgress(ProgressMax());
   GroupBox1->setEnabled(true);
   NameEdit->setEnabled(true);
   SpinEdit1->setEnabled(true);
@@ -108,7 +141,8 @@ void TForm1::AnnounceDone(const std::shared_ptr<download::TDownloadRun>& run) {
   AddLog("LEFT THREADS: " + QString::number(left));
   if (left > 0) return;
   const bool stopped = !run->Working;  // by Stop or a failed write, before its end
-  if (Working) StopPath();
+  if (Working) StopPath(TRunEnd::Finished);
+  LogAccount(*run, stopped);
   if (BatchMode) {
     AddLog("BATCH Mode: ON, Selecting Next Task...  ");
     RecordBatchEntry(run->FoundCnt);
@@ -128,11 +162,20 @@ void TForm1::StopForWriteFailure(download::TDownloadRun& run, const download::TW
   // Every later name would fail the same way, so the batch stops too, and
   // the entry stays ticked for when there is room again.
   if (BatchMode) Button3Click();
-  if (Working) StopPath();
+  if (Working) StopPath(TRunEnd::CouldNotSave);
   const QString folder = QFileInfo(failure.Path).path();
   AddLog("ERR: Can not save - " + failure.Describe());
   Platform.ShowMessage("Can not write into the folder \"" + folder + "\": " + failure.Reason() +
                        ".\nThe download has been stopped.");
+}
+
+void TForm1::LogAccount(const download::TDownloadRun& run, bool stopped) {
+  Account.Stopped = stopped;
+  Account.SiteUnreachable = control::SearchOutcome(run) == control::TSearchOutcome::Unreachable;
+  if (Account.SiteUnreachable) Account.SiteProblem = run.FirstPage.Describe();
+  Account.Elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - RunStarted_);
+  for (const QString& line : control::AccountLines(Account)) AddLog(line);
 }
 
 QString TForm1::SiteAddressProblem() const { return control::SiteAddressProblem(Environment.Site); }

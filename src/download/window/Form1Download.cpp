@@ -54,6 +54,7 @@ class TForm1WorkerHost : public download::TWorkerHost {
         // here: never below the worker's own, and the total for the last one shown.
         Form_.Found->setText("Found: " + QString::number(Run_->FoundCnt.load()));
       }
+      Form_.Account.Count(end);
       if (!Run_->Working) return;
       Form_.UpdateProgress(end.Position);
       if (Form_.ProgressMax() > 0) Form_.Label2->setText(site::PercentCaption(Form_.ProgressPosition(), Form_.ProgressMax()));
@@ -97,9 +98,10 @@ void TForm1::LoadWallpapers(task::TObject*, const std::shared_ptr<download::TDow
     // A site that never sent the first listing page is not a name without
     // wallpapers: the user is told which, and why.
     const control::TSearchOutcome outcome = control::SearchOutcome(*run);
-    Button1Click();  // the run is working: this ends it
-    if (outcome == control::TSearchOutcome::Unreachable) {
-      Status->setText("Site Not Reachable!!!");
+    const bool unreachable = outcome == control::TSearchOutcome::Unreachable;
+    StopPath(unreachable ? TRunEnd::Unreachable : TRunEnd::NoWallpapers);
+    if (unreachable || !BatchMode) LogAccount(*run, false);
+    if (unreachable) {
       if (BatchMode)
         PassOverBatchEntry();
       else
@@ -107,7 +109,6 @@ void TForm1::LoadWallpapers(task::TObject*, const std::shared_ptr<download::TDow
                              "\n\nCheck the addresses in [Site] of Settings.ini, or try again later.");
       return;
     }
-    Status->setText("No Wallpapers Found!!!");
     if (!BatchMode) return;
   }
   Log->setPlainText(links.join(u'\n'));

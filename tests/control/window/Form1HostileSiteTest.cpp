@@ -123,10 +123,11 @@ TEST_F(HostileSite, StopEndsARunAtOnceWhereverItsFetchesWait) {
     ASSERT_TRUE(PumpUntil([&] { return Site.Server().ConnectionCount(c.Host) >= (c.Host ? 3 : 1); }));
     form.Button1Click();
     ASSERT_TRUE(PumpUntil([&] { return task::LiveThreadCount() == 0; })) << "a fetch outlived its Stop";
-    // Workers that were still finishing left the bar as the Stop filled it.
-    EXPECT_EQ(form.Status->text(), "Done");
-    EXPECT_EQ(form.Label2->text(), "100%");
-    EXPECT_EQ(form.Progress->value(), form.Progress->maximum());
+    // Workers that were still finishing left the bar where the Stop found it:
+    // nothing had arrived.
+    EXPECT_EQ(form.Status->text(), "Stopped");
+    EXPECT_NE(form.Label2->text(), "100%");
+    EXPECT_EQ(form.Progress->value(), 0);
     Form.reset();
   }
 }
@@ -192,7 +193,9 @@ TEST_F(HostileSite, AnOversizedPageOrPictureIsAskedForOnceAndSaysWhy) {
   const QStringList log = LogLines();
   EXPECT_EQ(ImageRequests("Big Picture", 5000), 1);
   EXPECT_EQ(ImageRequests("Big Picture", 5001), 1);
-  EXPECT_EQ(Matching(log, ": larger than 1 MiB").size(), 2) << log.join('\n').toStdString();
+  // Said by the worker, and again in the run's account at its end.
+  EXPECT_EQ(Matching(log, ": larger than 1 MiB").size(), 4) << log.join('\n').toStdString();
+  EXPECT_EQ(Matching(log, "  not loaded: ").size(), 2);
   EXPECT_EQ(Matching(log, "NOT LOADED").size(), 2);
   EXPECT_EQ(Read(WallpaperFile("Big Picture", 5002)), jpeg);
 }
@@ -552,7 +555,7 @@ TEST_F(FullDisk, ARunOnAFullDiskStopsWithOneMessageAndKeepsWhatIsThere) {
   const QString folder = Environment.Dir + "/Wallpapers/Ann/1024x768";
   EXPECT_TRUE(LastMessage().startsWith("Can not write into the folder \"" + folder + "\": "));
   EXPECT_TRUE(LastMessage().endsWith(".\nThe download has been stopped."));
-  EXPECT_EQ(Form->Status->text(), "Done");
+  EXPECT_EQ(Form->Status->text(), "Stopped: can not save");
   EXPECT_TRUE(Temporaries(Environment.Dir).isEmpty());
 }
 

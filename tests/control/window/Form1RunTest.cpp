@@ -222,7 +222,7 @@ TEST_F(Form1Fixture, ASecondRunOfTheSameNameFetchesNoImage) {
   EXPECT_EQ(Platform.Count(Kind::Open), 2);
 }
 
-TEST_F(Form1Fixture, StopDuringTheSearchStartsNoWorkerAndLeavesTheWindowDone) {
+TEST_F(Form1Fixture, StopDuringTheSearchStartsNoWorkerAndSaysTheRunWasStopped) {
   Site.AddName(fixture::MakeSiteName("Slow", 1, 3, fixture::MakeJpeg(1024, 768), 1, {"1024x768"}));
   fixture::TResponse silent;
   silent.Fault = fixture::TFault::Silent;
@@ -235,9 +235,11 @@ TEST_F(Form1Fixture, StopDuringTheSearchStartsNoWorkerAndLeavesTheWindowDone) {
   form.Button1Click();
   EXPECT_FALSE(form.Working);
   ASSERT_TRUE(PumpUntil([&] { return task::LiveThreadCount() == 0; }));
-  EXPECT_EQ(form.Status->text(), "Done");
-  EXPECT_EQ(form.Label2->text(), "100%");
-  EXPECT_EQ(form.Progress->value(), form.Progress->maximum());
+  // "Done" and a full bar are for a run that went to its end.
+  EXPECT_EQ(form.Status->text(), "Stopped");
+  EXPECT_NE(form.Label2->text(), "100%");
+  EXPECT_EQ(form.Progress->value(), 0);
+  EXPECT_TRUE(LogLines().contains("STOPPED by the user"));
   EXPECT_TRUE(form.GroupBox1->isEnabled() && form.NameEdit->isEnabled() && form.SpinEdit1->isEnabled());
   EXPECT_EQ(form.ListView3->topLevelItemCount(), 0);
   EXPECT_EQ(Platform.Count(Kind::PlayDoneSound), 1);
@@ -282,7 +284,9 @@ TEST_F(StalledRun, StopDuringTheDownloadFinishesEveryWorkerOpensTheFolderOnceAnd
   EXPECT_EQ(Matching(log, "Thread #1  NOT LOADED: ").size(), 1);
   EXPECT_EQ(Platform.Count(Kind::PlayDoneSound), 1);
   EXPECT_EQ(Platform.Count(Kind::Open), 1);
-  EXPECT_EQ(form.Found->text(), "Found:");
+  EXPECT_EQ(form.Found->text(), "Found: 0");  // set at Start: nothing of an earlier run stays
+  EXPECT_EQ(form.Status->text(), "Stopped");
+  EXPECT_TRUE(log.contains("Stuck: stopped before any wallpaper was found, 0:00")) << log.join('\n').toStdString();
 }
 
 TEST_F(StalledRun, ANewRunIsNotCountedDownByTheLateNoticesOfAStoppedOne) {

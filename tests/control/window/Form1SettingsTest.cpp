@@ -374,8 +374,11 @@ TEST_F(Form1Settings, TheThreadFieldTakesAnyTypedTextItsArrowsStepAndTaskCountFo
       {"typed text", [&] { field.selectAll(); QTest::keyClicks(&field, "abc"); }, "abc", 1},
       {"Up from text", [&] { QTest::keyClick(&field, Qt::Key_Up); }, "2", 2},
       {"typed too many", [&] { field.selectAll(); QTest::keyClicks(&field, "60"); }, "60", 50},
-      {"Enter keeps it", [&] { QTest::keyClick(&field, Qt::Key_Return); }, "60", 50},
-      {"leaving keeps it", [&] { form.NameEdit->setFocus(); field.setFocus(); }, "60", 50},
+      // Once the user is done with the field it shows the number a run takes.
+      {"Enter clamps it", [&] { QTest::keyClick(&field, Qt::Key_Return); }, "50", 50},
+      {"typed zero", [&] { field.selectAll(); QTest::keyClicks(&field, "0"); }, "0", 1},
+      {"leaving clamps it", [&] { form.NameEdit->setFocus(); field.setFocus(); }, "1", 1},
+      {"typed too many again", [&] { field.selectAll(); QTest::keyClicks(&field, "60"); }, "60", 50},
       {"Down", [&] { QTest::keyClick(&field, Qt::Key_Down); }, "49", 49},
       {"blanks and letters", [&] { field.selectAll(); QTest::keyClicks(&field, "  8x"); }, "  8x", 1},
   };
