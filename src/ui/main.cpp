@@ -1,11 +1,13 @@
-// Program entry: the application, the engine's hand-offs wired to the event loop,
-// the folder's lock, the main window, then the About window, then the loop until
-// the main window closes.
+// Program entry: --help and --version on the terminal; else the application,
+// the engine's hand-offs wired to the event loop, the folder's lock, the main
+// window, then the About window, then the loop until the main window closes,
+// by the user or by SIGTERM, SIGINT or SIGHUP.
 
 #include <QApplication>
 #include <QDir>
 #include <QMetaObject>
 #include <cstdio>
+#include <cstring>
 
 #include "control/FolderLock.h"
 #include "control/IniFile.h"
@@ -16,6 +18,7 @@
 #include "ui/Artwork.h"
 #include "ui/DesktopPlatform.h"
 #include "ui/Environment.h"
+#include "ui/SignalClose.h"
 #include "ui/TAbout.h"
 #include "ui/TForm1.h"
 
@@ -33,6 +36,12 @@ int RunWindows(const QString& dir, ui::TPlatform& platform) {
   ui::TForm1 Form1(environment);
   ui::TAbout About(environment);  // hidden until "About" is pressed
   Form1.About = &About;
+  // A signal closes the windows as the user would: the window's end stops the
+  // run and saves the settings, and the lock goes with RunInWorkingFolder.
+  const ui::TSignalClose closeOnSignal([] {
+    QApplication::closeAllWindows();
+    QApplication::quit();  // also ends a message box's own loop
+  });
   Form1.show();
   return QApplication::exec();
 }
@@ -46,16 +55,48 @@ int RunInWorkingFolder(ui::TPlatform& platform) {
     platform.ShowMessage(lock.AnotherCopyMessage());
     return 1;
   }
-  if (lock.State() == control::TFolderLock::TState::Unavailable)
-    std::fprintf(stderr, "ostrana: no lock file can be made in %s, so a second copy started there would not be noticed\n",
-                 qPrintable(dir));
+  if (lock.State() == control::TFolderLock::TState::Unavailable) {
+    // Whatever the user does, nothing can be kept there: the window says so
+    // (a menu start shows no standard error).
+    platform.ShowMessage("Nothing can be written into the folder \"" + dir +
+                         "\": the settings, the batch list and the downloads will not be kept.");
+  }
   lock.RemoveLeftovers();
   return RunWindows(dir, platform);
 }
 
 }  // namespace
 
+// What `ostrana --help` prints.
+const char kHelp[] =
+    "Usage: ostrana [--help] [--version]\n"
+    "\n"
+    "Opens the Ostrana wallpaper downloader's window in the current folder, which\n"
+    "holds its downloads (Wallpapers/, AllGirls/) and its settings (Settings.ini,\n"
+    "Batch.ini). Only one copy works in a folder at a time.\n"
+    "\n"
+    "  -h, --help     print this help and end\n"
+    "  -V, --version  print the version and end\n"
+    "\n"
+    "ostrana-get does the same work without a window; see ostrana-get --help.\n";
+
+// --help and --version print and end, touching no folder and needing no display.
+int PrintAndEnd(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
+      std::puts("ostrana " OSTRANA_VERSION);
+      return 0;
+    }
+  }
+  return -1;
+}
+
 int main(int argc, char** argv) {
+  if (const int printed = PrintAndEnd(argc, argv); printed >= 0) return printed;
   QApplication app(argc, argv);
   app.setWindowIcon(ui::ApplicationIcon());
   // Matches the windows to the installed desktop entry (its icon, its name in
