@@ -18,6 +18,7 @@
 #include "ui/Artwork.h"
 #include "ui/DesktopPlatform.h"
 #include "ui/Environment.h"
+#include "ui/FirstCopy.h"
 #include "ui/SignalClose.h"
 #include "ui/TAbout.h"
 #include "ui/TForm1.h"
@@ -42,6 +43,12 @@ int RunWindows(const QString& dir, ui::TPlatform& platform) {
     QApplication::closeAllWindows();
     QApplication::quit();  // also ends a message box's own loop
   });
+  // A second copy started here comes to this one, which comes to the front.
+  const ui::TFirstCopy firstCopy(dir, [&Form1] {
+    if (Form1.isMinimized()) Form1.showNormal();
+    Form1.raise();
+    Form1.activateWindow();
+  });
   Form1.show();
   return QApplication::exec();
 }
@@ -52,6 +59,7 @@ int RunInWorkingFolder(ui::TPlatform& platform) {
   const QString dir = QDir::currentPath();
   const control::TFolderLock lock(dir);
   if (lock.State() == control::TFolderLock::TState::HeldByAnother) {
+    ui::TFirstCopy::AskToShow(dir);
     platform.ShowMessage(lock.AnotherCopyMessage());
     return 1;
   }
