@@ -26,9 +26,9 @@ class TQuietView : public site::TDiscoveryView {
   QString Name;
   int Max = 100;
   int Position = 0;
-  QString NameText() override { return Name; }
+  QString SearchedName() override { return Name; }
   void SetStatus(const QString&) override {}
-  void SetLabel2(const QString&) override {}
+  void SetPercent(const QString&) override {}
   void SetProgressMax(int NewMax) override {
     Max = NewMax;
     Position = std::clamp(Position, 0, std::max(Max, 0));

@@ -43,9 +43,9 @@ class THeadlessDiscoveryView : public site::TDiscoveryView {
  public:
   THeadlessDiscoveryView(download::TDownloadRun& run, TRunState& state) : Run_(run), State_(state) {}
 
-  QString NameText() override { return Run_.Name; }
+  QString SearchedName() override { return Run_.Name; }
   void SetStatus(const QString&) override {}
-  void SetLabel2(const QString&) override {}
+  void SetPercent(const QString&) override {}
   void SetProgressMax(int max) override { Max_ = max; }
   int ProgressMax() override { return Max_; }
   int ProgressPosition() override { return Position_; }

@@ -103,7 +103,7 @@ TLinkEnd TWallpaperWorker::LoadLink(const QString& slug, const QString& link) {
     end.Lines << Thread_ + "  LOADING... " + size + " - " + id + "  SUCCESSFULL";
     end.Status = item + " SUCCESSFULL";
     ++Run_.FoundCnt;
-    end.Label3 = "#" + id + " (" + size + ")";
+    end.Caption = "#" + id + " (" + size + ")";
   } else {
     end.Outcome = TLinkOutcome::Failed;
     end.Reason = !final.isEmpty() ? final : !GoOn() ? QStringLiteral("stopped") : why;

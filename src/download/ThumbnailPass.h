@@ -32,12 +32,12 @@ class TThumbnailView {
   virtual int ItemCount() = 0;
   // Item i's caption now; none when there is no such item.
   virtual std::optional<QString> Caption(int i) = 0;
-  // Label5, which follows the pass.
+  // Where the pass stands, as the catalogue's count shows it.
   virtual void ShowProgress(const QString& caption) = 0;
   // Item i's icon, while item i still carries `caption`.
   virtual void SetState(int i, const QString& caption, TThumbState state) = 0;
-  // The preview shows the file at `path`, Label3 the caption, and the file
-  // becomes CurrentPath; false (nothing changed) when the file is no picture
+  // The preview shows the file at `path` with its caption, and a click on the
+  // preview opens it; false (nothing changed) when the file is no picture
   // that can be shown. Decoded on the caller's thread.
   virtual bool ShowThumbnail(const QString& caption, const QString& path) = 0;
   virtual void AddLog(const QString& line) = 0;

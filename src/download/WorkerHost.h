@@ -22,7 +22,7 @@ enum class TLinkOutcome {
 };
 
 // The end of one link, as the window shows it: the log lines and the row's
-// status, then, for an accepted wallpaper, Label3, Found and the path a click
+// status, then, for an accepted wallpaper, its caption, the count found and the path a click
 // on the preview opens, then the bar's step and its percentage.
 struct TLinkEnd {
   TLinkOutcome Outcome = TLinkOutcome::Skipped;
@@ -31,7 +31,7 @@ struct TLinkEnd {
   QString Reason;  // for a failed link: why, as the log says it
   QStringList Lines;
   QString Status;  // the worker's row; empty leaves it as it is
-  QString Label3;  // "#id (size)", for an accepted wallpaper
+  QString Caption;  // "#id (size)", for an accepted wallpaper
   int Position = 0;  // the bar's position after this link
 };
 

@@ -53,7 +53,7 @@ TDiscovery::TDiscovery(const TRunContext& Run, const TSiteUrls& Urls, TDiscovery
 }
 
 void TDiscovery::FindImagesTask(QStringList& ImageLinks) {
-  const QString url = FirstListingPageUrl(Urls_.MainSiteUrl, View_.NameText());
+  const QString url = FirstListingPageUrl(Urls_.MainSiteUrl, View_.SearchedName());
   ImageLinks.clear();
   FindImages(url, ImageLinks);
   SortUnique(ImageLinks);
@@ -71,7 +71,7 @@ void TDiscovery::FindImages(const QString& URL, QStringList& LinkList) {
     // The bar is this search's own, so its position is what was just set.
     const int position = std::min(BarValue(i), max);
     View_.UpdateProgress(position);
-    if (max > 0) View_.SetLabel2(PercentCaption(position, max));
+    if (max > 0) View_.SetPercent(PercentCaption(position, max));
     const QString page = WithTrailingSlash(pages[i]);
     const TFetchResult result = site::GetLinks(page, LinkList, Run_, Urls_.WallpaperHostUrl);
     Report(page, result);
@@ -102,7 +102,7 @@ void TDiscovery::GetPages(const QString& URL, QStringList& SL) {
     const int position = std::min(BarValue(i), max);
     const bool last = i + 1 == lines.size();
     if (!Run_.Stopped() && (Percent(position, max) != shownPercent || last)) {
-      View_.SetLabel2(PercentCaption(previous, max));
+      View_.SetPercent(PercentCaption(previous, max));
       View_.UpdateProgress(position);
       shownPercent = Percent(position, max);
     }

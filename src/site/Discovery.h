@@ -17,9 +17,9 @@ namespace site {
 class TDiscoveryView {
  public:
   virtual ~TDiscoveryView() = default;
-  virtual QString NameText() = 0;  // the name typed in NameEdit
+  virtual QString SearchedName() = 0;  // the name the run searches for, fixed at its start
   virtual void SetStatus(const QString& Caption) = 0;
-  virtual void SetLabel2(const QString& Caption) = 0;
+  virtual void SetPercent(const QString& Caption) = 0;  // "42%"
   virtual void SetProgressMax(int Max) = 0;
   virtual int ProgressMax() = 0;
   virtual int ProgressPosition() = 0;
@@ -46,7 +46,7 @@ class TDiscovery {
  public:
   TDiscovery(const TRunContext& Run, const TSiteUrls& Urls, TDiscoveryView& View);
 
-  // The search task's body: ImageLinks becomes the links of the name in NameEdit.
+  // The search task's body: ImageLinks becomes the links of the name searched for.
   void FindImagesTask(QStringList& ImageLinks);
   // LinkList becomes the links of all listing pages that start from URL.
   // Every page is requested even after a stop, with one try each.

@@ -52,9 +52,9 @@ struct RecordingHost : download::TWorkerHost {
     Log(end.Lines);
     if (!end.Status.isEmpty()) rows[n] << end.Status;
     ends.push_back(end);
-    if (!end.Label3.isEmpty()) {
+    if (!end.Caption.isEmpty()) {
       currentPath = end.File;
-      label3 = end.Label3;
+      label3 = end.Caption;
       found = "Found: " + QString::number(run->FoundCnt.load());
     }
     progress.push_back(end.Position);

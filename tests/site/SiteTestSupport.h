@@ -35,9 +35,9 @@ class TRecordingView : public site::TDiscoveryView {
   int Max = 100;
   int Position = 0;
 
-  QString NameText() override { return Name; }
+  QString SearchedName() override { return Name; }
   void SetStatus(const QString& Caption) override { Calls << "Status:" + Caption; }
-  void SetLabel2(const QString& Caption) override { Calls << "Label2:" + Caption; }
+  void SetPercent(const QString& Caption) override { Calls << "Label2:" + Caption; }
   void SetProgressMax(int NewMax) override {
     Max = NewMax;
     Position = std::clamp(Position, 0, std::max(Max, 0));

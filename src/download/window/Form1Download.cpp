@@ -47,9 +47,9 @@ class TForm1WorkerHost : public download::TWorkerHost {
     HandOff_.Change([&] {
       for (const QString& line : end.Lines) Form_.AddLog(line);
       SetRow(n, end.Status);
-      if (!end.Label3.isEmpty()) {
+      if (!end.Caption.isEmpty()) {
         Form_.CurrentPath = end.File;
-        Form_.Label3->setText(end.Label3);
+        Form_.Label3->setText(end.Caption);
         // Workers' hand-offs may arrive out of order, so the run's count is read
         // here: never below the worker's own, and the total for the last one shown.
         Form_.Found->setText("Found: " + QString::number(Run_->FoundCnt.load()));

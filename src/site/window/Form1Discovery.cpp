@@ -20,11 +20,11 @@ class TForm1DiscoveryView : public site::TDiscoveryView {
   TForm1DiscoveryView(TForm1& form, std::shared_ptr<download::TDownloadRun> run)
       : Form_(form), Run_(std::move(run)), HandOff_([this] { return Form_.IsCurrent(*Run_) && Run_->Working; }) {}
 
-  QString NameText() override { return Run_->Name; }
+  QString SearchedName() override { return Run_->Name; }
   void SetStatus(const QString& caption) override {
     HandOff_.Change([&] { Form_.Status->setText(caption); });
   }
-  void SetLabel2(const QString& caption) override {
+  void SetPercent(const QString& caption) override {
     HandOff_.Change([&] { Form_.Label2->setText(caption); });
   }
   void SetProgressMax(int max) override {
