@@ -12,7 +12,7 @@ namespace cli {
 QString FailureText(const TFailure& failure) { return PrintableText(control::FailureLine(failure)); }
 
 int ExitStatus(const QList<TNameAccount>& accounts, TUndone undone) {
-  int status = undone.Stopped || undone.Unsaved ? kExitIncomplete : kExitAllOnDisk;
+  int status = undone.Stopped || undone.Unsaved || !undone.NotStarted.isEmpty() ? kExitIncomplete : kExitAllOnDisk;
   for (const TNameAccount& account : accounts) {
     if (account.SiteUnreachable) return kExitSiteUnreachable;
     if (!account.Complete()) status = kExitIncomplete;
@@ -45,6 +45,13 @@ QString TotalLine(const QList<TNameAccount>& accounts) {
       .arg(failed);
 }
 
+QString NotStartedLine(const QStringList& names) {
+  if (names.isEmpty()) return {};
+  QStringList printable;
+  for (const QString& name : names) printable << PrintableText(name);
+  return "not started: " + printable.join(QStringLiteral(", ")) + u'\n';
+}
+
 QByteArray AccountJson(const QList<TNameAccount>& accounts, TUndone undone) {
   QJsonArray names;
   bool stopped = undone.Stopped;
@@ -66,7 +73,10 @@ QByteArray AccountJson(const QList<TNameAccount>& accounts, TUndone undone) {
     });
     stopped = stopped || account.Stopped;
   }
-  const QJsonObject root{{"exitStatus", ExitStatus(accounts, undone)}, {"stopped", stopped}, {"names", names}};
+  const QJsonObject root{{"exitStatus", ExitStatus(accounts, undone)},
+                         {"stopped", stopped},
+                         {"notStarted", QJsonArray::fromStringList(undone.NotStarted)},
+                         {"names", names}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

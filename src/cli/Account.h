@@ -11,8 +11,8 @@
 // Exit status over all names, the first that applies:
 //   3  the site could not be reached for some name: nothing else in the
 //      account can be trusted to say what is on the site;
-//   1  some wallpaper is not on disk: it failed, the run was stopped, or the
-//      counts fall short of what was found;
+//   1  some wallpaper is not on disk: it failed, the run was stopped, a name
+//      given was not started, or the counts fall short of what was found;
 //   0  every selected wallpaper of every name is on disk (a name whose listing
 //      holds no wallpaper has nothing missing).
 // 2 (a usage error) is decided before any run, and 130 (a second Ctrl-C) ends
@@ -23,6 +23,8 @@
 //   {
 //     "exitStatus": 1,
 //     "stopped": false,            // some run was stopped (Ctrl-C, SIGTERM)
+//     "notStarted": [],            // names, or ticked batch entries, the command
+//                                  // ended before (a stop, ...), in their order
 //     "names": [
 //       {
 //         "name": "Demo Model",
@@ -42,6 +44,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 
 #include "control/RunAccount.h"
@@ -62,10 +65,11 @@ QString FailureText(const TFailure& failure);
 
 // What kept the command from doing all it was asked that no name's account
 // shows: a stop before the next name or entry began, a Batch.ini that could
-// not be saved.
+// not be saved, the names or ticked entries it never began.
 struct TUndone {
   bool Stopped = false;
   bool Unsaved = false;
+  QStringList NotStarted = {};
 };
 
 // The exit status over all names, by the precedence above; 0 for no names,
@@ -79,6 +83,9 @@ QString SummaryText(const QList<TNameAccount>& accounts);
 
 // The summary's last line over several names: "N names: D of F on disk, X failed\n".
 QString TotalLine(const QList<TNameAccount>& accounts);
+
+// "not started: B, C\n", the names made printable; empty for no names.
+QString NotStartedLine(const QStringList& names);
 
 // The JSON account described above, names and reasons exactly as they are.
 QByteArray AccountJson(const QList<TNameAccount>& accounts, TUndone undone = {});

@@ -202,7 +202,9 @@ void WhileDrawing(TNameWatch& watch, const std::function<void()>& work) {
 }
 
 int Finish(const TGetOptions& options, const TOutput& output, const TSink& sink, const QList<TNameAccount>& accounts,
-           TUndone undone) {
+           const TUndone& undone) {
+  // What was never begun is something not done, so quiet says it too.
+  Write(sink.Stream, NotStartedLine(undone.NotStarted));
   if (options.Json)
     Write(output.Out, QString::fromUtf8(AccountJson(accounts, undone)));
   else if (!sink.Quiet && accounts.size() > 1)
@@ -225,9 +227,10 @@ int Download(const TGetOptions& options, const TOutput& output, const control::T
         break;  // so is every other name's
     }
   });
-  // A stop between names leaves the rest unasked.
-  const bool stoppedEarly = stop && watch.Accounts.size() < options.Names.size();
-  return Finish(options, output, sink, watch.Accounts, {.Stopped = stoppedEarly});
+  // A stop between names, or site addresses no name can use, leaves the rest unasked.
+  const QStringList notStarted = options.Names.mid(watch.Accounts.size());
+  return Finish(options, output, sink, watch.Accounts,
+                {.Stopped = stop && !notStarted.isEmpty(), .NotStarted = notStarted});
 }
 
 int Batch(const TGetOptions& options, const TOutput& output, const control::TRunSettings& settings,
@@ -239,7 +242,8 @@ int Batch(const TGetOptions& options, const TOutput& output, const control::TRun
   if (!end.Saved) Write(output.Err, QStringLiteral("ostrana-get: Batch.ini could not be saved; see the line above\n"));
   if (watch.Accounts.isEmpty() && !end.Stopped && !options.Quiet)
     Write(output.Err, "ostrana-get: no ticked entry in " + download::BatchFilePath(options.Dir) + u'\n');
-  return Finish(options, output, sink, watch.Accounts, {.Stopped = end.Stopped, .Unsaved = !end.Saved});
+  return Finish(options, output, sink, watch.Accounts,
+                {.Stopped = end.Stopped, .Unsaved = !end.Saved, .NotStarted = end.NotStarted});
 }
 
 // The index of names, as the window's "Load Girls" fetches it; none and a
@@ -350,7 +354,7 @@ int RunGetCommand(const TGetOptions& options, const TOutput& output, const std::
   // folder, window or command.
   const control::TFolderLock lock(options.Dir);
   if (lock.State() == control::TFolderLock::TState::HeldByAnother) {
-    Write(output.Err, "ostrana-get: " + PrintableText(lock.AnotherCopyMessage()) + u'\n');
+    Write(output.Err, "ostrana-get: " + PrintableText(lock.AnotherCopyMessage(QStringLiteral(" "))) + u'\n');
     return kExitFolderBusy;
   }
   lock.RemoveLeftovers();

@@ -27,11 +27,11 @@ std::optional<TFolderLock::THolder> TFolderLock::Holder() const {
   return holder;
 }
 
-QString TFolderLock::AnotherCopyMessage() const {
+QString TFolderLock::AnotherCopyMessage(const QString& lineBreak) const {
   const std::optional<THolder> holder = Holder();
   const QString who = holder ? QStringLiteral(" (process %1 on %2)").arg(holder->Pid).arg(holder->Host) : QString();
-  return "Another copy of the program is already working in the folder \"" + Dir_ + "\"" + who +
-         ".\nTwo copies in one folder would overwrite each other's Settings.ini and Batch.ini, so this one "
+  return "Another copy of the program is already working in the folder \"" + Dir_ + "\"" + who + u'.' + lineBreak +
+         "Two copies in one folder would overwrite each other's Settings.ini and Batch.ini, so this one "
          "closes. Use the copy that is open, or start this one in another folder.";
 }
 

@@ -33,8 +33,10 @@ class TFolderLock {
   TState State() const { return State_; }
   // The copy that holds the lock, when State() is HeldByAnother and it can be told.
   std::optional<THolder> Holder() const;
-  // What a second copy says before it ends.
-  QString AnotherCopyMessage() const;
+  // What a second copy says before it ends: two sentences parted by
+  // `lineBreak`, a line break in a message box; a terminal's one-line error
+  // takes a blank, since a line break there would be shown as "?".
+  QString AnotherCopyMessage(const QString& lineBreak = QStringLiteral("\n")) const;
   // While the lock is held, no other copy is saving here, so the temporary
   // files of the folder's own files (Settings.ini, Batch.ini) and of AllGirls/
   // are leftovers of a copy that was killed: they go. Those in a name's

@@ -300,9 +300,16 @@ TBatchEnd RunBatch(const TRunSettings& settings, TBatchObserver& observer, const
     if (!saved) observer.Log("ERR: Can not save - " + saved.Describe());
     return bool(saved);
   };
+  // A batch that ends early names what it never began, so no entry goes unmentioned.
+  auto tickedFrom = [&](qsizetype first) {
+    QStringList names;
+    for (qsizetype j = first; j < entries.size(); ++j)
+      if (entries[j].Checked) names << entries[j].Name;
+    return names;
+  };
   for (qsizetype i = 0; i < entries.size(); ++i) {
     if (!entries[i].Checked) continue;
-    if (stop) return {.Stopped = true};
+    if (stop) return {.Stopped = true, .NotStarted = tickedFrom(i)};
     const QString name = entries[i].Name;
     observer.EntryStarted(name);
     const TRunReport report = RunName(name, settings, observer, stop, TRunIn::Batch);
@@ -314,9 +321,9 @@ TBatchEnd RunBatch(const TRunSettings& settings, TBatchObserver& observer, const
       case TBatchStep::Record: RecordBatchRun(entry, report.Found); break;
       case TBatchStep::Untick: entry.Checked = false; break;
       case TBatchStep::PassOver: continue;
-      case TBatchStep::End: return {.Stopped = bool(stop)};
+      case TBatchStep::End: return {.Stopped = bool(stop), .NotStarted = tickedFrom(i + 1)};
     }
-    if (!save()) return {.Saved = false};
+    if (!save()) return {.Saved = false, .NotStarted = tickedFrom(i + 1)};
   }
   return {};
 }

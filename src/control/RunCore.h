@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <memory>
 
@@ -109,8 +110,9 @@ class TBatchObserver : public TRunObserver {
   virtual void EntryEnded(const QString& name, const TRunReport& report) = 0;
 };
 struct TBatchEnd {
-  bool Saved = true;     // false when Batch.ini could not be saved (the reason is logged)
-  bool Stopped = false;  // `stop` ended it with a ticked entry not yet run to its end
+  bool Saved = true;            // false when Batch.ini could not be saved (the reason is logged)
+  bool Stopped = false;         // `stop` ended it with a ticked entry not yet run to its end
+  QStringList NotStarted = {};  // the ticked entries it ended before, in the list's order
 };
 TBatchEnd RunBatch(const TRunSettings& settings, TBatchObserver& observer, const std::atomic<bool>& stop);
 

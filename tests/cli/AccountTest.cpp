@@ -39,6 +39,9 @@ TEST(Account, ExitStatusOverAllNames) {
       {"no names", {}, cli::kExitAllOnDisk},
       {"a stop before the first name", {}, cli::kExitIncomplete, {.Stopped = true}},
       {"all on disk, Batch.ini unsaved", {AllOnDisk("Ann")}, cli::kExitIncomplete, {.Unsaved = true}},
+      {"all on disk, a name not started", {AllOnDisk("Ann")}, cli::kExitIncomplete, {.NotStarted = {"Bee"}}},
+      {"unreachable wins over a name not started", {Unreachable("Ann")}, cli::kExitSiteUnreachable,
+       {.NotStarted = {"Bee"}}},
       {"unreachable wins over a stop", {Unreachable("Ann")}, cli::kExitSiteUnreachable, {.Stopped = true}},
       {"all on disk", {AllOnDisk("Ann"), AllOnDisk("Bee")}, cli::kExitAllOnDisk},
       {"a name without wallpapers", {nothingListed}, cli::kExitAllOnDisk},
@@ -69,6 +72,18 @@ TEST(Account, SummaryListsEveryNameAndFailure) {
             "3 names: 70 of 72 on disk, 2 failed\n");
 }
 
+TEST(Account, TheNamesNotStartedAreOnePrintableLine) {
+  const struct {
+    QStringList Names;
+    QString Line;
+  } cases[] = {
+      {{}, ""},
+      {{"Bee"}, "not started: Bee\n"},
+      {{"Bee", "Cy\n\x1b[2J", "Dee"}, "not started: Bee, Cy??[2J, Dee\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cli::NotStartedLine(c.Names), c.Line) << c.Names.join('|').toStdString();
+}
+
 TEST(Account, JsonKeepsItsKeysAndTheTextAsItIs) {
   TNameAccount stopped = SomeFailed("Bee\n\x1b[31m\u2215");
   stopped.Stopped = true;
@@ -76,9 +91,10 @@ TEST(Account, JsonKeepsItsKeysAndTheTextAsItIs) {
   QJsonParseError error;
   const QJsonObject root = QJsonDocument::fromJson(json, &error).object();
   ASSERT_EQ(error.error, QJsonParseError::NoError) << json.toStdString();
-  EXPECT_EQ(root.keys(), QStringList({"exitStatus", "names", "stopped"}));
+  EXPECT_EQ(root.keys(), QStringList({"exitStatus", "names", "notStarted", "stopped"}));
   EXPECT_EQ(root["exitStatus"].toInt(), cli::kExitIncomplete);
   EXPECT_EQ(root["stopped"].toBool(), true);
+  EXPECT_EQ(root["notStarted"].toArray(), QJsonArray());
   const QJsonArray names = root["names"].toArray();
   ASSERT_EQ(names.size(), 2);
 
@@ -104,6 +120,11 @@ TEST(Account, JsonKeepsItsKeysAndTheTextAsItIs) {
   ASSERT_EQ(failures.size(), 2);
   EXPECT_EQ(failures[0].toObject(), QJsonObject({{"id", "1234"}, {"size", "1920x1200"}, {"reason", "HTTP 404"}}));
   EXPECT_EQ(failures[1].toObject()["reason"].toString(), "not a JPEG");
+
+  // The names never begun, in their order and as they are.
+  const QJsonObject undone =
+      QJsonDocument::fromJson(cli::AccountJson({}, {.Stopped = true, .NotStarted = {"Dee\n", "Ann"}})).object();
+  EXPECT_EQ(undone["notStarted"].toArray(), (QJsonArray{"Dee\n", "Ann"}));
 
   const QJsonObject cy = QJsonDocument::fromJson(cli::AccountJson({Unreachable("Cy")})).object();
   EXPECT_EQ(cy["exitStatus"].toInt(), cli::kExitSiteUnreachable);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,9 +14,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include "cli/Account.h"
@@ -28,23 +31,44 @@
 
 namespace {
 
-// A stream whose text the test reads afterwards.
+// A stream whose text the test reads afterwards, and that can set a stop flag
+// once it has been told a given text: a Ctrl-C at a known point of a run.
 class TCapture {
  public:
-  TCapture() : Stream(open_memstream(&Data, &Size)) {}
-  ~TCapture() {
-    std::fclose(Stream);
-    std::free(Data);
-  }
+  TCapture() : Stream(fopencookie(this, "w", cookie_io_functions_t{nullptr, &TCapture::Take, nullptr, nullptr})) {}
+  ~TCapture() { std::fclose(Stream); }
   QString Text() {
     std::fflush(Stream);
-    return QString::fromUtf8(Data, qsizetype(Size));
+    std::lock_guard lock(Mutex_);
+    return QString::fromUtf8(Data_);
+  }
+  void StopOnceItSays(const QString& said, std::atomic<bool>& stop) {
+    std::lock_guard lock(Mutex_);
+    Said_ = said.toUtf8();
+    SaidFrom_ = Data_.size();  // what was told before does not count
+    Stop_ = &stop;
   }
   std::FILE* Stream;
 
  private:
-  char* Data = nullptr;
-  std::size_t Size = 0;
+  // Called on whichever thread writes, the runs' too; the lock keeps the
+  // test's reads apart from the writes.
+  static ssize_t Take(void* cookie, const char* data, std::size_t size) {
+    auto* self = static_cast<TCapture*>(cookie);
+    std::lock_guard lock(self->Mutex_);
+    self->Data_.append(data, qsizetype(size));
+    if (self->Stop_ && self->Data_.indexOf(self->Said_, self->SaidFrom_) >= 0) {
+      *self->Stop_ = true;
+      self->Stop_ = nullptr;
+    }
+    return ssize_t(size);
+  }
+
+  std::mutex Mutex_;
+  QByteArray Data_;
+  QByteArray Said_;
+  qsizetype SaidFrom_ = 0;
+  std::atomic<bool>* Stop_ = nullptr;
 };
 
 QByteArray Read(const QString& path) {
@@ -73,8 +97,9 @@ class GetCommand : public ::testing::Test {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(Settings);
   }
-  int Run(QStringList args) {
-    args << "--dir" << Dir.path();
+  // In the test's folder, unless `dir` is given.
+  int Run(QStringList args, const QString& dir = {}) {
+    args << "--dir" << (dir.isEmpty() ? Dir.path() : dir);
     const cli::TParsedCommand parsed = cli::ParseGetOptions(args, QDir::currentPath());
     EXPECT_TRUE(parsed.Options) << parsed.Error.toStdString();
     if (!parsed.Options) return -1;
@@ -165,6 +190,37 @@ TEST_F(GetCommand, TheBatchIsRecordedAsTheWindowRecordsIt) {
             (QList<control::TBatchEntry>{{"Sample Name", "3", "Yes", false}, {"Ann Other", "0", "No", false}}));
 }
 
+// The window's message has a line break between its sentences; the command's
+// one line has a blank there, and a control character in the folder's name is
+// still shown as "?".
+TEST_F(GetCommand, AFolderInUseIsSaidOnOneCleanLine) {
+  const struct {
+    const char* what;
+    QString folder;
+    QString shown;
+  } cases[] = {
+      {"a plain folder", "Busy", "Busy"},
+      {"a folder named with an escape and a line break", "Busy\x1b[31m\nNow", "Busy?[31m?Now"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString dir = Dir.filePath(c.folder);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const control::TFolderLock other(dir);
+    ASSERT_EQ(other.State(), control::TFolderLock::TState::Held);
+    const qsizetype before = Err.Text().size();
+    EXPECT_EQ(Run({"Sample Name"}, dir), cli::kExitFolderBusy);
+    const QString who = QStringLiteral(" (process %1 on %2)")
+                            .arg(QCoreApplication::applicationPid())
+                            .arg(QSysInfo::machineHostName());
+    EXPECT_EQ(Err.Text().mid(before),
+              "ostrana-get: Another copy of the program is already working in the folder \"" + Dir.filePath(c.shown) +
+                  "\"" + who +
+                  ". Two copies in one folder would overwrite each other's Settings.ini and Batch.ini, so this one "
+                  "closes. Use the copy that is open, or start this one in another folder.\n");
+  }
+}
+
 // A site that keeps refusing or shows a certificate nobody vouches for gave
 // no listing page: the status tells a script to try later, and the line says why.
 TEST_F(GetCommand, ASiteThatKeepsRefusingOrIsNotTrustedCouldNotBeReached) {
@@ -213,14 +269,80 @@ TEST_F(GetCommand, AStopBeforeTheFirstNameOrEntryIsNoSuccess) {
   EXPECT_EQ(account["exitStatus"].toInt(), cli::kExitIncomplete);
   EXPECT_TRUE(account["stopped"].toBool());
   EXPECT_TRUE(account["names"].toArray().isEmpty());
+  EXPECT_EQ(account["notStarted"].toArray(), QJsonArray{"Sample Name"});
 
   control::TBatchFile batch(download::BatchFilePath(Dir.path()));
   const QList<control::TBatchEntry> entries{{"Sample Name", "0", "No", true}};
   ASSERT_TRUE(batch.Save(entries, control::TBatchSave::FromScratch));
+  const qsizetype before = Out.Text().size();
   EXPECT_EQ(Run({"--batch"}), cli::kExitIncomplete);
   EXPECT_FALSE(Err.Text().contains("no ticked entry")) << Err.Text().toStdString();
+  EXPECT_EQ(Out.Text().mid(before), "not started: Sample Name\n");
   EXPECT_EQ(control::LoadBatchFile(download::BatchFilePath(Dir.path())), entries);
   EXPECT_EQ(Site.Server().ConnectionCount(), 0);
+}
+
+// A stop with names or ticked entries still to come: the one under way says
+// it was stopped, and those never begun are named on the stream of the end
+// lines, quiet or not, and in the JSON.
+TEST_F(GetCommand, AStopNamesWhatWasNeverBegun) {
+  const QList<control::TBatchEntry> entries{{"Sample Name", "0", "No", true},
+                                            {"Unticked", "0", "No", false},
+                                            {"Ann Other", "0", "No", true},
+                                            {"Third One", "0", "No", true}};
+  const QStringList names{"Sample Name", "Ann Other", "Third One"};
+  const struct {
+    const char* what;
+    QStringList args;
+    const char* stopAt;  // the stop comes once the end lines' stream says this
+    bool firstStopped;   // the stop came inside the first name's run
+  } cases[] = {
+      {"names, once the first has ended", names, "Sample Name: 3 of 4 on disk", false},
+      {"names, inside the first's run", names, "Sample Name: waiting", true},
+      {"names, quiet", QStringList{"--quiet"} + names, "Sample Name: not loaded: 1006", false},
+      {"names as JSON", QStringList{"--json"} + names, "Sample Name: 3 of 4 on disk", false},
+      {"the batch, once the first has ended", {"--batch"}, "Sample Name: 3 of 4 on disk", false},
+      {"the batch, inside the first's run", {"--batch"}, "Sample Name: waiting", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(Dir.filePath("Wallpapers")).removeRecursively();
+    control::TBatchFile batch(download::BatchFilePath(Dir.path()));
+    ASSERT_TRUE(batch.Save(entries, control::TBatchSave::FromScratch));
+    // For a stop inside the first name's run, its first try for 1002 is asked to wait.
+    const QByteArray target = fixture::TFixtureSite::ImageTarget("sample-name", "1024x768", "1002");
+    fixture::TResponse slowDown, image;
+    slowDown.Status = 429;
+    slowDown.Headers = {{"Retry-After", "1"}};
+    image.Body = fixture::MakeJpeg(640, 480);
+    if (c.firstStopped)
+      Site.Server().SetRouteSequence(fixture::TFixtureSite::kImageHost, target, {slowDown}, image);
+    else
+      Site.Server().SetRoute(fixture::TFixtureSite::kImageHost, target, image);
+    const bool json = c.args.contains("--json");
+    TCapture& lines = json ? Err : Out;
+    const qsizetype before = lines.Text().size(), jsonBefore = Out.Text().size();
+    Stop = false;
+    lines.StopOnceItSays(c.stopAt, Stop);
+
+    EXPECT_EQ(Run(c.args), cli::kExitIncomplete) << Err.Text().toStdString();
+    const QString said = lines.Text().mid(before);
+    EXPECT_TRUE(said.endsWith("not started: Ann Other, Third One\n")) << said.toStdString();
+    if (!c.args.contains("--quiet")) {
+      EXPECT_EQ(said.contains("Sample Name: stopped"), c.firstStopped) << said.toStdString();
+    }
+    EXPECT_FALSE(QDir(Dir.filePath("Wallpapers/Ann Other")).exists());
+    if (json) {
+      const QJsonObject account = QJsonDocument::fromJson(Out.Text().mid(jsonBefore).toUtf8()).object();
+      EXPECT_EQ(account["notStarted"].toArray(), (QJsonArray{"Ann Other", "Third One"}));
+      EXPECT_TRUE(account["stopped"].toBool());
+    }
+    if (c.args.contains("--batch")) {
+      QList<control::TBatchEntry> after = entries;
+      if (!c.firstStopped) after[0] = {"Sample Name", "3", "Yes", false};
+      EXPECT_EQ(control::LoadBatchFile(download::BatchFilePath(Dir.path())), after) << said.toStdString();
+    }
+  }
 }
 
 TEST_F(GetCommand, VersionIsOneLine) {

@@ -33,6 +33,10 @@ TEST(FolderLock, TheSecondCopyInAFolderFindsTheFirstAndItsFolderFreeOnceItHasGon
   EXPECT_EQ(holder->Pid, QCoreApplication::applicationPid());
   EXPECT_TRUE(second.AnotherCopyMessage().startsWith("Another copy of the program is already working in the folder \"" +
                                                      dir.path() + "\" (process " + QString::number(holder->Pid)));
+  // The window's message box parts its sentences by a line break; a one-line error takes a blank.
+  const QString boxed = second.AnotherCopyMessage();
+  EXPECT_TRUE(boxed.contains(").\nTwo copies in one folder")) << boxed.toStdString();
+  EXPECT_EQ(second.AnotherCopyMessage(" "), QString(boxed).replace(u'\n', u' '));
   EXPECT_FALSE(first->Holder()) << "the holder itself has no other holder";
 
   EXPECT_EQ(TFolderLock(other.path()).State(), TState::Held) << "another folder is another lock";

@@ -163,7 +163,9 @@ TEST_F(RunCore, TheBatchRecordsWhatEndedAndKeepsTheRestTicked) {
   control::TBatchFile file(download::BatchFilePath(Dir.path()));
   ASSERT_TRUE(file.Save(entries, control::TBatchSave::FromScratch));
 
-  ASSERT_TRUE(control::RunBatch(Settings, Recorder, Stop).Saved);
+  const control::TBatchEnd whole = control::RunBatch(Settings, Recorder, Stop);
+  ASSERT_TRUE(whole.Saved);
+  EXPECT_TRUE(whole.NotStarted.isEmpty()) << whole.NotStarted.join('|').toStdString();
   EXPECT_EQ(Recorder.Started, (QStringList{"Sample Name", "Nobody"}));
   EXPECT_EQ(Recorder.Reports["Nobody"].Outcome, control::TSearchOutcome::NoWallpapers) << Recorder.Lines.join('\n').toStdString();
   EXPECT_FALSE(Recorder.Reports["Nobody"].Stopped);
@@ -176,13 +178,17 @@ TEST_F(RunCore, TheBatchRecordsWhatEndedAndKeepsTheRestTicked) {
   // As the window's batch does, the name without wallpapers has its folders.
   EXPECT_TRUE(QDir(Dir.filePath("Wallpapers/Nobody/1920x1200")).exists());
 
-  // Stopped during its first entry, the batch leaves that entry ticked and
-  // starts no other; so does a site that cannot be reached, but the batch goes on.
+  // Stopped during its first entry, the batch leaves that entry ticked, starts
+  // no other and names the ticked ones it never began; a site that cannot be
+  // reached leaves them ticked too, but the batch goes on.
   ASSERT_TRUE(file.Save({{"Sample Name", "0", "No", true}, {"Nobody", "0", "No", true}}, control::TBatchSave::FromScratch));
   QDir(Dir.filePath("Wallpapers")).removeRecursively();
   TRecorder stopped;
   stopped.StopAfterFirstLink = &Stop;
-  ASSERT_TRUE(control::RunBatch(Settings, stopped, Stop).Saved);
+  const control::TBatchEnd end = control::RunBatch(Settings, stopped, Stop);
+  ASSERT_TRUE(end.Saved);
+  EXPECT_TRUE(end.Stopped);
+  EXPECT_EQ(end.NotStarted, QStringList{"Nobody"});
   EXPECT_EQ(stopped.Started, QStringList{"Sample Name"});
   EXPECT_TRUE(control::LoadBatchFile(download::BatchFilePath(Dir.path())).value(0).Checked);
 
