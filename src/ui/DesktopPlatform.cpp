@@ -6,10 +6,15 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
-#include <QMessageBox>
+#include <QLabel>
+#include <QScreen>
 #include <QStringList>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QVariantMap>
 #include <algorithm>
 
@@ -76,12 +81,95 @@ void TDesktopPlatform::PlayDoneSound() {
                   "Download finished", nullptr);
 }
 
-void TDesktopPlatform::ShowMessage(const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
-                  QMessageBox::Ok, QApplication::activeWindow());
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+namespace {
+
+// The words of a paragraph: its parts between blanks, where a text within a
+// pair of double quotes (a folder, a name) counts as one word, blanks and all.
+QStringList Words(const QString& paragraph) {
+  QStringList words(1);
+  const qsizetype lastQuote = paragraph.lastIndexOf(u'"');
+  bool quoted = false;
+  for (qsizetype i = 0; i < paragraph.size(); ++i) {
+    const QChar c = paragraph[i];
+    // A quote opens a quoted text only when another one closes it.
+    if (c == u'"' && (quoted || i < lastQuote)) quoted = !quoted;
+    if (c == u' ' && !quoted)
+      words << QString();
+    else
+      words.back() += c;
+  }
+  return words;
 }
+
+}  // namespace
+
+QString WrapAtBlanks(const QString& text, const QFontMetrics& metrics, int width, int widest) {
+  const QStringList paragraphs = text.split(u'\n');
+  for (const QString& paragraph : paragraphs)
+    for (const QString& word : Words(paragraph)) width = std::max(width, metrics.horizontalAdvance(word));
+  width = std::min(width, widest);
+
+  QStringList lines;
+  for (const QString& paragraph : paragraphs) {
+    QString line;
+    bool first = true;
+    for (QString word : Words(paragraph)) {
+      if (first) {
+        first = false;
+      } else if (metrics.horizontalAdvance(line + u' ' + word) <= width) {
+        line += u' ' + word;
+        continue;
+      } else {
+        lines << line;
+      }
+      // Only a word wider than the widest line is cut, where the line is full.
+      while (word.size() > 1 && metrics.horizontalAdvance(word) > width) {
+        qsizetype fits = 1;
+        while (fits + 1 < word.size() && metrics.horizontalAdvance(word.left(fits + 1)) <= width) ++fits;
+        lines << word.left(fits);
+        word.remove(0, fits);
+      }
+      line = word;
+    }
+    lines << line;
+  }
+  return lines.join(u'\n');
+}
+
+std::unique_ptr<QDialog> MakeMessageBox(const QString& text, QWidget* parent) {
+  auto box = std::make_unique<QDialog>(parent);
+  box->setWindowTitle(QGuiApplication::applicationDisplayName());
+  auto* label = new QLabel(box.get());
+  label->setObjectName("MessageText");
+  label->setTextFormat(Qt::PlainText);
+  // Qt's own word wrap also breaks after "/" and "-", cutting a folder or an
+  // address in two; the text comes wrapped at its blanks instead.
+  label->setWordWrap(false);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);  // a path can be copied
+  label->setAccessibleName(text);  // read as one text, not line by line
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box.get());
+  QObject::connect(buttons, &QDialogButtonBox::accepted, box.get(), &QDialog::accept);
+
+  // The same room on every side of the text, in step with the font.
+  const QFontMetrics metrics = label->fontMetrics();
+  const int margin = std::max(box->style()->pixelMetric(QStyle::PM_LayoutLeftMargin), metrics.height());
+  auto* column = new QVBoxLayout(box.get());
+  column->setContentsMargins(margin, margin, margin, margin);
+  column->setSpacing(metrics.height());
+  column->setSizeConstraint(QLayout::SetFixedSize);  // as large as its text, not resizable
+  column->addWidget(label);
+  column->addWidget(buttons);
+
+  // Lines of a comfortable reading length, widened for the longest word (a
+  // folder, an address) but never past the screen, less the window frame's share.
+  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  const int screenWidth = screen ? screen->availableGeometry().width() : 800;
+  label->setText(WrapAtBlanks(text, metrics, 75 * metrics.averageCharWidth(),
+                              screenWidth - 2 * margin - 2 * metrics.height()));
+  return box;
+}
+
+void TDesktopPlatform::ShowMessage(const QString& text) { MakeMessageBox(text, QApplication::activeWindow())->exec(); }
 
 void TDesktopPlatform::NotifyRunDone(const TRunNotice& notice) { Notifications_.Notify(notice); }
 

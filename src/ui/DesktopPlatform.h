@@ -5,13 +5,29 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <memory>
 
 #include "ui/DesktopNotifications.h"
 #include "ui/Platform.h"
 
+class QDialog;
+class QFontMetrics;
+class QWidget;
+
 struct ca_context;
 
 namespace ui {
+
+// The box ShowMessage shows, built but not yet shown. Its lines break at
+// blanks only, never inside a folder or an address: the box is as wide as
+// the longest of them needs, up to the screen's width.
+std::unique_ptr<QDialog> MakeMessageBox(const QString& text, QWidget* parent);
+
+// `text` with some of its blanks turned into line breaks: lines `width` wide
+// at most, or as wide as its widest word needs up to `widest`. A text within
+// double quotes (a folder) counts as one word, and only a word wider than
+// `widest` is broken. The text's own line breaks stay.
+QString WrapAtBlanks(const QString& text, const QFontMetrics& metrics, int width, int widest);
 
 class TDesktopPlatform final : public TPlatform {
  public:

@@ -169,6 +169,35 @@ void TForm1::CreateSizeBoxes() {
   CheckBox8 = box("CheckBox8", QRect(254, 31, 76, 17), "1600x1200");
   CheckBox9 = box("CheckBox9", QRect(336, 13, 97, 17), "1680x1050");
   CheckBox10 = box("CheckBox10", QRect(336, 31, 97, 17), "1920x1200");
+  LayOutSizeBoxes();  // keeps the rows; the columns follow the captions' widths
+}
+
+void TForm1::LayOutSizeBoxes() {
+  // Two rows in five columns, at the designed rows. The columns are spread by
+  // the captions' real widths, not by fixed places: the stand-in for Tahoma
+  // draws "All Available" wider than its designed box, which cut it off and
+  // crowded it against the next column. Each column is as wide as its wider
+  // caption needs, and the room left is shared out evenly between them.
+  const std::pair<QCheckBox*, QCheckBox*> columns[] = {
+      {CheckBox1, CheckBox2}, {CheckBox4, CheckBox3}, {CheckBox5, CheckBox7}, {CheckBox6, CheckBox8}, {CheckBox9, CheckBox10}};
+  constexpr int kLeft = 11;  // as designed: the frame and the room before the first box
+  constexpr int kRight = 7;  // the frame and the room after the last one's caption margin
+  QList<int> widths;
+  int needed = 0;
+  for (const auto& [top, bottom] : columns) {
+    widths << std::max(top->sizeHint().width(), bottom->sizeHint().width());
+    needed += widths.back();
+  }
+  const int gaps = int(std::size(columns)) - 1;
+  const int spare = std::max(0, GroupBox1->width() - kLeft - kRight - needed);
+  int x = kLeft;
+  for (int i = 0; i <= gaps; ++i) {
+    const auto& [top, bottom] = columns[i];
+    top->setGeometry(x, top->y(), widths[i], top->height());
+    bottom->setGeometry(x, bottom->y(), widths[i], bottom->height());
+    // The spare pixels shared out whole, the first columns taking the odd ones.
+    x += widths[i] + spare / gaps + (i < spare % gaps ? 1 : 0);
+  }
 }
 
 void TForm1::SetTabOrder() {

@@ -311,6 +311,10 @@ class TForm1 : public QWidget {
   // Empties the catalogue and fills it from the thumbnail files in AllGirls.
   void GetAllGirlsList();
   void Button8Click();  // "Load Images" / "STOP"
+  // Button8 reads "STOP" exactly while a pass runs: these hand it back to
+  // "Load Images" once the newest pass has ended, by itself or stopped.
+  void WatchThumbnailPasses();
+  void ThumbPassEnded();
   // The thumbnail pass, on the thread of LoadAllGirlsImg. Only the newest pass
   // changes controls: a stopped one still finishing its fetch keeps quiet once
   // another has begun.
@@ -327,6 +331,7 @@ class TForm1 : public QWidget {
  private:
   void CreateMainControls();
   void CreateSizeBoxes();
+  void LayOutSizeBoxes();
   void CreatePages();
   void CreateBatchPage();
   void CreateGirlsPage();

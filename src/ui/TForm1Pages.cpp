@@ -1,6 +1,7 @@
 // The page control of the full layout: batch list, name catalogue, log, threads.
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -64,9 +65,11 @@ void TForm1::CreatePages() {
   ListView3 = new TListView({{"Thread ID", 80}, {"Status", 245}}, TabSheet4);
   ListView3->setObjectName("ListView3");
   ListView3->setAccessibleName("Status of each thread");
-  // A status ends in its try count ("...  TRY # : 12"), the part that changes:
-  // a text wider than the column loses its start instead.
-  ListView3->setTextElideMode(Qt::ElideLeft);
+  // The status takes all the room the page has past the thread column; a
+  // status still too long keeps its start ("Loading image: 52007 ..."), which
+  // says what the thread does, and loses its end.
+  ListView3->header()->setStretchLastSection(true);
+  ListView3->setTextElideMode(Qt::ElideRight);
   AlignClient(TabSheet4, ListView3);
 
   PageControl1->setCurrentWidget(TabSheet1);

@@ -1,6 +1,8 @@
 // Renders the windows into PNG files for a person to look at: the compact and the
 // full layout with each page (a few sample rows in the lists), the About window,
-// and a run under way against the fixture site (run.png, the README's picture).
+// two message boxes with a long address and a long folder, and a run under way
+// against the fixture site (run.png, the README's picture). All but the run are
+// drawn again in large/ with the desktop's font half as large again.
 // Run it on a real display or under Xvfb; not a test.
 //
 //   ui_look <output folder>
@@ -9,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialog>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,8 +22,11 @@
 #include <cstdio>
 
 #include "fixture/FixtureSite.h"
+#include "control/FolderLock.h"
+#include "control/RunCore.h"
 #include "fixture/Jpeg.h"
 #include "task/MainThread.h"
+#include "ui/DesktopPlatform.h"
 #include "ui/Environment.h"
 #include "ui/RecordingPlatform.h"
 #include "ui/TAbout.h"
@@ -47,9 +53,12 @@ void AddSampleRows(ui::TForm1& form) {
   const std::pair<const char*, int> names[] = {
       {"Sample Name", 4}, {"Ann Other", 0}, {"Mary Ann Test", 6}, {"Zoë Example", -1}};
   for (const auto& [name, icon] : names) form.ListView2->SetImageIndex(form.ListView2->AddItem(name), icon);
+  const char* const statuses[] = {"Loading: Mary Ann Test (1024x768)",
+                                  "Loading image: 52007 (1280x1024)   TRY # : 11",
+                                  "Loading image: 4123456 (1920x1200)   TRY # : 100"};
   for (int worker = 1; worker <= 3; ++worker) {
-    QTreeWidgetItem* row = form.ListView3->AddItem(QString::number(worker));
-    row->setText(1, "Loading: Mary Ann Test (1024x768)");
+    QTreeWidgetItem* row = form.ListView3->AddItem("Thread # " + QString::number(worker));
+    row->setText(1, statuses[worker - 1]);
   }
   form.Log->appendPlainText("Searching for pages...\nLEFT THREADS: 2");
 }
@@ -118,6 +127,49 @@ bool SaveRun(const QDir& out) {
   return saved;
 }
 
+// The messages whose long words once were broken or crowded the edge.
+bool SaveMessages(const QDir& out) {
+  site::TSiteUrls site;
+  site.MainSiteUrl = "htp://www.a-wallpaper-site-with-a-long-name.example/galleries";
+  QTemporaryDir parent;
+  const QString dir = parent.path() + "/Wallpapers of the month/ostrana-downloads/second-copy";
+  QDir().mkpath(dir);
+  const control::TFolderLock first(dir);
+  const control::TFolderLock second(dir);
+  const std::pair<const char*, QString> messages[] = {{"message-site.png", control::SiteAddressProblem(site)},
+                                                      {"message-copy.png", second.AnotherCopyMessage()}};
+  bool ok = true;
+  for (const auto& [file, text] : messages) {
+    const std::unique_ptr<QDialog> box = ui::MakeMessageBox(text, nullptr);
+    box->show();
+    ok = QTest::qWaitForWindowExposed(box.get(), 5000) && Save(*box, out, file) && ok;
+  }
+  return ok;
+}
+
+// Every window but the run, at the application's font as it is now.
+bool SaveWindows(const QDir& out, const ui::TEnvironment& environment) {
+  ui::TForm1 form(environment);
+  ui::TAbout about(environment);
+  form.About = &about;
+  AddSampleRows(form);
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form, 5000)) return false;
+
+  bool ok = Save(form, out, "compact.png");
+  form.Button5->click();
+  for (int page = 0; page < form.PageControl1->count(); ++page) {
+    form.PageControl1->setCurrentIndex(page);
+    ok = Save(form, out, QString("full-%1.png").arg(page + 1)) && ok;
+  }
+  form.Button6->click();
+  if (!QTest::qWaitForWindowExposed(&about, 5000)) return false;
+  ok = Save(about, out, "about.png") && ok;
+  about.hide();
+  form.hide();
+  return SaveMessages(out) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,31 +179,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
-  if (!out.mkpath(".")) return 1;
+  const QDir large(out.filePath("large"));
+  if (!out.mkpath(".") || !large.mkpath(".")) return 1;
 
   QCursor::setPos(0, 0);  // off the preview, whose magnifier would show
   ui::TRecordingPlatform platform;
   // A folder of its own: the window writes its settings there when it closes.
   QTemporaryDir work;
   const ui::TEnvironment environment = ui::CompiledEnvironment(work.path(), platform);
-  ui::TForm1 form(environment);
-  ui::TAbout about(environment);
-  form.About = &about;
-  AddSampleRows(form);
-  form.show();
-  if (!QTest::qWaitForWindowExposed(&form, 5000)) return 1;
-
-  bool ok = Save(form, out, "compact.png");
-  form.Button5->click();
-  for (int page = 0; page < form.PageControl1->count(); ++page) {
-    form.PageControl1->setCurrentIndex(page);
-    ok = Save(form, out, QString("full-%1.png").arg(page + 1)) && ok;
-  }
-  form.Button6->click();
-  if (!QTest::qWaitForWindowExposed(&about, 5000)) return 1;
-  ok = Save(about, out, "about.png") && ok;
-  about.hide();
-  form.hide();
+  bool ok = SaveWindows(out, environment);
+  const QFont normal = QApplication::font();
+  QFont bigger = normal;
+  bigger.setPointSizeF(normal.pointSizeF() * 1.5);
+  QApplication::setFont(bigger);
+  ok = SaveWindows(large, environment) && ok;
+  QApplication::setFont(normal);
   ok = SaveRun(out) && ok;
   return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The main window: its two layouts, the names tests and tools find controls by,
 // focus and tab order, the lists' columns and the pictures.
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QSet>
 #include <QSpinBox>
 #include <QSignalSpy>
@@ -223,17 +225,20 @@ TEST_F(MainWindowLayout, ListsHaveTheirColumnsAndItemKinds) {
       {Form->ListView1, {"Name", "Found", "Done"}, {230, 50, 50}, true, true,
        QAbstractItemView::ExtendedSelection},
       {Form->ListView2, {"Name"}, {320}, true, true, QAbstractItemView::SingleSelection},
-      {Form->ListView3, {"Thread ID", "Status"}, {80, 245}, false, false,
+      // The status takes the rest of the list's width.
+      {Form->ListView3, {"Thread ID", "Status"}, {80, -1}, false, false,
        QAbstractItemView::SingleSelection},
   };
   Form->Button5->click();
   ShowActive(*Form);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list->objectName().toStdString());
+    Form->PageControl1->setCurrentWidget(c.list->parentWidget());  // laid out only when shown
     ASSERT_EQ(c.list->columnCount(), c.captions.size());
     for (int i = 0; i < c.captions.size(); ++i) {
       EXPECT_EQ(c.list->headerItem()->text(i), c.captions[i]);
-      EXPECT_EQ(c.list->header()->sectionSize(i), c.widths[i]) << "column " << i;
+      const int width = c.widths[i] >= 0 ? c.widths[i] : c.list->viewport()->width() - c.list->header()->sectionPosition(i);
+      EXPECT_EQ(c.list->header()->sectionSize(i), width) << "column " << i;
     }
     EXPECT_EQ(c.list->selectionMode(), c.selection);
     QTreeWidgetItem* item = c.list->AddItem("Mary Ann Test");
@@ -297,22 +302,89 @@ TEST_F(MainWindowLayout, CaptionsAreDrawnInTheFaceTheLayoutIsMadeFor) {
   }
 }
 
-TEST_F(MainWindowLayout, TheThreadsStatusColumnShowsTheWholeTryCount) {
-  Form->Button5->click();
-  Form->PageControl1->setCurrentWidget(Form->TabSheet4);
-  ShowActive(*Form);
-  QTreeWidgetItem* row = Form->ListView3->AddItem("Thread # 50");
-  // The longest a status gets: a seven-digit id, the widest size, the last try.
-  const QString status = "Loading image: 4123456 (1920x1200)   TRY # : 100";
-  row->setText(1, status);
-  ASSERT_EQ(Form->ListView3->header()->sectionSize(1), 245);
-  // The text's room in the cell, as the style lays it out.
-  const QFontMetrics metrics(Form->ListView3->font());
-  const int margin = Form->ListView3->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Form->ListView3) + 1;
-  const int room = 245 - 2 * margin;
-  ASSERT_GT(metrics.horizontalAdvance(status), room) << "the column is wide enough anyway";
-  const QString shown = metrics.elidedText(status, Form->ListView3->textElideMode(), room);
-  EXPECT_TRUE(shown.endsWith("TRY # : 100")) << shown.toStdString();
+// A status says first what its thread does: the column gives it the room the
+// page has, and a status longer still keeps its start.
+TEST_F(MainWindowLayout, TheThreadsStatusShowsItsStartInTheRoomThePageHas) {
+  const struct {
+    QString Status;
+    QString Shown;  // its start, as far as it must be seen
+  } cases[] = {
+      {"Loading image: 52007 (1280x1024)   TRY # : 11", "Loading image: 52007 (1280x1024)   TRY # : 11"},
+      // The longest a download's status gets: a seven-digit id, the widest size, the last try.
+      {"Loading image: 4123456 (1920x1200)   TRY # : 100", "Loading image: 4123456 (1920x1200)   TRY # : 100"},
+      {"Loading: Mary Ann Test-Example Double-Barrelled Longer Name (1920x1200)", "Loading: Mary Ann Test-Example"},
+  };
+  for (const double scale : kFontScales) {
+    SCOPED_TRACE("font x" + std::to_string(scale));
+    const TScaledAppFont font(scale);
+    TForm1 form(Environment);
+    form.Button5->click();
+    form.PageControl1->setCurrentWidget(form.TabSheet4);
+    ShowActive(form);
+    TListView& list = *form.ListView3;
+    EXPECT_EQ(list.header()->sectionPosition(1) + list.header()->sectionSize(1), list.viewport()->width())
+        << "the status column ends where the list does";
+    // The text's room in a cell, as the style lays it out.
+    const QFontMetrics metrics(list.font());
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Status.toStdString());
+      QTreeWidgetItem* row = list.AddItem("Thread # 50");
+      row->setText(1, c.Status);
+      const int room = list.visualRect(list.model()->index(list.indexOfTopLevelItem(row), 1)).width() - 2 * margin;
+      const QString shown = metrics.elidedText(c.Status, list.textElideMode(), room);
+      EXPECT_TRUE(shown.startsWith(c.Shown)) << "shown: " << shown.toStdString();
+    }
+  }
+}
+
+// Every caption of the window, including those a button takes on, fits its
+// control; and no size box's caption runs on into the box after it.
+TEST_F(MainWindowLayout, CaptionsFitTheirControlsAtEveryTextSize) {
+  const std::pair<const char*, QString> otherCaptions[] = {
+      {"Button1", "Stop"}, {"Button3", "Stop Batch"}, {"Button8", "STOP"}};
+  for (const double scale : kFontScales) {
+    SCOPED_TRACE("font x" + std::to_string(scale));
+    const TScaledAppFont font(scale);
+    TForm1 form(Environment);
+    form.Button5->click();
+    ShowActive(form);
+    for (QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
+      if (button->objectName().isEmpty() || button->objectName().startsWith("qt_")) continue;
+      SCOPED_TRACE(button->objectName().toStdString());
+      QStringList captions{button->text()};
+      for (const auto& [name, caption] : otherCaptions)
+        if (button->objectName() == name) captions << caption;
+      QStyleOptionButton option;
+      option.initFrom(button);
+      const bool isCheckBox = qobject_cast<QCheckBox*>(button) != nullptr;
+      const QRect room = button->style()->subElementRect(
+          isCheckBox ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, button);
+      for (const QString& caption : captions)
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(caption), room.width()) << caption.toStdString();
+    }
+    for (QLabel* label : form.findChildren<QLabel*>()) {
+      SCOPED_TRACE(label->objectName().toStdString());
+      for (const QString& line : label->text().split(u'\n'))
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width());
+    }
+    const QList<QCheckBox*> sizes = form.GroupBox1->findChildren<QCheckBox*>();
+    ASSERT_EQ(sizes.size(), 10);
+    for (QCheckBox* box : sizes) {
+      SCOPED_TRACE(box->objectName().toStdString());
+      EXPECT_TRUE(form.GroupBox1->rect().adjusted(1, 1, -1, -1).contains(box->geometry())) << "within the frame";
+      QStyleOptionButton option;
+      option.initFrom(box);
+      const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+      const int captionEnd = box->x() + room.left() + box->fontMetrics().horizontalAdvance(box->text());
+      for (QCheckBox* next : sizes) {
+        if (next == box || next->y() != box->y() || next->x() < box->x()) continue;
+        EXPECT_FALSE(next->geometry().intersects(box->geometry())) << next->objectName().toStdString();
+        // At least a character's room between a caption and the next box.
+        EXPECT_GE(next->x() - captionEnd, box->fontMetrics().averageCharWidth()) << next->objectName().toStdString();
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------- pictures

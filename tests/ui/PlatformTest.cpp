@@ -8,14 +8,25 @@
 #include <QDBusServer>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
+#include <QTimer>
 #include <QUrl>
+#include <QtMath>
 #include <atomic>
+#include <functional>
 
 #include "ui/UiTestSupport.h"
+#include "control/FolderLock.h"
+#include "control/RunCore.h"
 #include "ui/DesktopPlatform.h"
 #include "ui/PlatformTargets.h"
 
@@ -301,6 +312,133 @@ TEST_F(DesktopPlatform, WithoutASessionBusNothingIsSent) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(Urls.Opened.isEmpty());
   QGuiApplication::setDesktopFileName(QString());
+}
+
+// ---------------------------------------------------------------- message box
+
+TEST(WrapAtBlanks, BreaksAtBlanksOutsideQuotesAndCutsOnlyAWordWiderThanAllowed) {
+  const QFontMetrics metrics(QApplication::font());
+  const auto wide = [&](const char* text) { return metrics.horizontalAdvance(QString::fromLatin1(text)); };
+  const struct {
+    QString Text;
+    int Width, Widest;
+    QString Wrapped;
+  } cases[] = {
+      {"one two three", wide("one two"), 10000, "one two\nthree"},
+      {"one two three", wide("one two three"), 10000, "one two three"},
+      // A quoted folder is one word, and the lines widen to hold it.
+      {"in \"a b c\" end", wide("in"), 10000, "in\n\"a b c\"\nend"},
+      {"in \"a b c\" and \"d e\"", wide("in \"a b c\" and \"d"), 10000, "in \"a b c\" and\n\"d e\""},
+      // A quote with none to close it holds nothing together.
+      {"say \"aaa bbb ccc", wide("say"), 10000, "say\n\"aaa\nbbb\nccc"},
+      {"a b\nc d", 10000, 10000, "a b\nc d"},
+      {"a b\n\nc", wide("a"), 10000, "a\nb\n\nc"},
+      // Wider than allowed at all: cut where each line is full.
+      {"xxxxxxxxxx y", wide("xxx"), wide("xxxx"), "xxxx\nxxxx\nxx y"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WrapAtBlanks(c.Text, metrics, c.Width, c.Widest), c.Wrapped) << c.Text.toStdString();
+}
+
+// The lines `label` shows its text in, as it lays it out: wrapped to its
+// width by Qt when it word-wraps, at the text's own line breaks otherwise.
+QList<QTextLine> ShownLines(QTextLayout& layout, const QLabel& label) {
+  QTextOption option;
+  option.setWrapMode(label.wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+  layout.setText(QString(label.text()).replace(u'\n', QChar::LineSeparator));
+  layout.setFont(label.font());
+  layout.setTextOption(option);
+  QList<QTextLine> lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(label.contentsRect().width());
+    lines << line;
+  }
+  layout.endLayout();
+  return lines;
+}
+
+// Shows `text` through ShowMessage and hands its box, once on screen, to
+// `inspect`; then closes it, as the user's OK would.
+void InspectMessage(TPlatform& platform, const QString& text, const std::function<void(QDialog&)>& inspect) {
+  bool inspected = false;
+  QDeadlineTimer bound(5000);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (box && box->isVisible()) {
+      inspect(*box);
+      inspected = true;
+    } else if (!bound.hasExpired()) {
+      return;
+    }
+    poll.stop();
+    if (box) box->done(QDialog::Accepted);
+  });
+  poll.start(10);
+  platform.ShowMessage(text);
+  EXPECT_TRUE(inspected) << "no message box came up";
+}
+
+// Lines break at blanks only: a folder (blanks and all) or an address stays
+// on one line, the text keeps the same room from both edges, and the box
+// fits the screen, at the desktop's text size and at a large one.
+TEST_F(DesktopPlatform, MessagesBreakTheirLinesOnlyAtBlanksOutsideAFolder) {
+  site::TSiteUrls site;
+  site.MainSiteUrl = "htp://www.a-wallpaper-site-with-a-long-name.example/galleries";
+  QTemporaryDir parent;
+  const QString folder = parent.path() + "/Wallpapers of the month/ostrana-downloads";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const control::TFolderLock first(folder);
+  const control::TFolderLock second(folder);
+  ASSERT_EQ(second.State(), control::TFolderLock::TState::HeldByAnother);
+  const struct {
+    const char* What;
+    QString Text;
+    QStringList Whole;  // parts no line may break
+  } cases[] = {
+      {"an unusable site address", control::SiteAddressProblem(site), {site.MainSiteUrl, "Settings.ini"}},
+      {"a second copy", second.AnotherCopyMessage(), {'"' + folder + '"', "Settings.ini", "Batch.ini"}},
+      {"a short message", "A download is under way. Start the batch once it has ended.",
+       {"A download is under way. Start the batch once it has ended."}},
+  };
+  TDesktopPlatform platform(QDBusConnection("not connected"));
+  for (const double scale : kFontScales) {
+    const TScaledAppFont font(scale);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.What) + " at font x" + std::to_string(scale));
+      InspectMessage(platform, c.Text, [&](QDialog& box) {
+        const QLabel* label = nullptr;
+        for (const QLabel* candidate : box.findChildren<QLabel*>())
+          if (QString(candidate->text()).replace(u'\n', u' ') == QString(c.Text).replace(u'\n', u' ')) label = candidate;
+        ASSERT_NE(label, nullptr) << "the text, with line breaks for blanks at most";
+        QTextLayout layout;
+        const QList<QTextLine> lines = ShownLines(layout, *label);
+        QStringList shown;
+        qreal widest = 0;
+        for (const QTextLine& line : lines) {
+          const qsizetype start = line.textStart();
+          if (start > 0) {
+            EXPECT_TRUE(c.Text[start - 1] == u' ' || c.Text[start - 1] == u'\n')
+                << "broken inside a word before \"" << c.Text.mid(start).left(20).toStdString() << '"';
+          }
+          shown << label->text().mid(start, line.textLength()).trimmed();
+          widest = std::max(widest, line.naturalTextWidth());
+        }
+        for (const QString& part : c.Whole) {
+          bool onOneLine = false;
+          for (const QString& line : shown) onOneLine = onOneLine || line.contains(part);
+          EXPECT_TRUE(onOneLine) << part.toStdString() << " in:\n" << shown.join('\n').toStdString();
+        }
+        EXPECT_LE(widest, label->contentsRect().width()) << "the longest line is cut off";
+        const int left = label->x() + label->contentsRect().left();
+        const int right = box.width() - left - qCeil(widest);
+        EXPECT_GE(right, left) << "the text crowds the right edge";
+        const QRect screen = box.screen()->availableGeometry();
+        EXPECT_LE(box.frameGeometry().width(), screen.width());
+      });
+    }
+  }
 }
 
 }  // namespace

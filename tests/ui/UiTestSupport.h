@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -18,6 +19,29 @@
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace ui::testing {
+
+// The application's font `scale` times its size while this lives: a desktop
+// set to large text.
+class TScaledAppFont {
+ public:
+  explicit TScaledAppFont(double scale) : Saved_(QApplication::font()) {
+    QFont font = Saved_;
+    if (Saved_.pointSizeF() > 0)
+      font.setPointSizeF(Saved_.pointSizeF() * scale);
+    else
+      font.setPixelSize(qRound(Saved_.pixelSize() * scale));
+    QApplication::setFont(font);
+  }
+  ~TScaledAppFont() { QApplication::setFont(Saved_); }
+  TScaledAppFont(const TScaledAppFont&) = delete;
+  TScaledAppFont& operator=(const TScaledAppFont&) = delete;
+
+ private:
+  const QFont Saved_;
+};
+
+// The desktop's text sizes the windows are checked at: as it comes, and large.
+inline constexpr double kFontScales[] = {1.0, 1.5};
 
 class FormFixture : public ::testing::Test {
  protected:

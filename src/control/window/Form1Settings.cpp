@@ -67,6 +67,7 @@ void TForm1::FormCreate() {
   // a run never stops it.
   LoadAllGirlsImg = std::make_unique<task::TSmartTask>();
   LoadAllGirlsImg->OnExecuteEvent([this](const task::TTaskThread& t) { LoadAllGirlsTask(t); });
+  WatchThumbnailPasses();
 
   control::TIniFile settings;
   settings.Load(download::SettingsFilePath(Dir));  // anything but a readable file leaves the defaults

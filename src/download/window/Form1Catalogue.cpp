@@ -194,12 +194,36 @@ void TForm1::Button8Click() {
     LoadingThumbs = false;
     LoadAllGirlsImg->Stop();
   } else {
-    LoadingThumbs = true;
-    Button8->setText("STOP");
     // Numbered before it starts, so a stopped pass still finishing knows it is old.
     LoadAllGirlsImg->SetParam("Pass", ++ThumbPass);
-    LoadAllGirlsImg->Start();
+    try {
+      LoadAllGirlsImg->Start();
+    } catch (const std::system_error& error) {
+      AddLog("ERR: the thumbnails could not be loaded: " + QString::fromLocal8Bit(error.what()));
+      return;  // nothing runs, so the button still offers to start
+    }
+    LoadingThumbs = true;
+    Button8->setText("STOP");
   }
+}
+
+void TForm1::WatchThumbnailPasses() {
+  // Every end of a pass is reported, whether it ran out of names or was
+  // stopped (by STOP, by Start or by a batch). The handlers travel with each
+  // run and may outlive the window, so they hold the closing flag themselves.
+  const auto ended = [this, closing = TerminatingFlag] {
+    if (!*closing) ThumbPassEnded();
+  };
+  LoadAllGirlsImg->OnTerminatedEvent([ended](task::TObject*) { ended(); });
+  LoadAllGirlsImg->OnStopEvent([ended](const task::TTaskThread&) { ended(); });
+}
+
+void TForm1::ThumbPassEnded() {
+  // A stopped pass that finishes while a newer one runs leaves the button to
+  // the newer one; the task is idle only once its current run has reported.
+  if (LoadAllGirlsImg->Active) return;
+  LoadingThumbs = false;
+  Button8->setText("Load Images");
 }
 
 void TForm1::LoadAllGirlsTask(const task::TTaskThread& TaskThread) {

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <functional>
 
 #include "control/window/Form1TestSupport.h"
 #include "control/BatchList.h"
 #include "fixture/Jpeg.h"
+#include "task/Thread.h"
 #include "ui/TImage.h"
 #include "ui/TLabel.h"
 #include "ui/TListView.h"
@@ -163,10 +165,8 @@ TEST_F(Form1CatalogueTest, PassStoresWhatArrivesAndMarksWhatDoesNot) {
   EXPECT_EQ(Form->CurrentPath, WorkDir.path() + "/AllGirls/Ann One.jpg");
   EXPECT_TRUE(Form->Image1->HasPicture());
   EXPECT_EQ(Form->Label5->text(), "Image: 2 of 2");
-  EXPECT_EQ(Form->Button8->text(), "STOP");  // an ended pass leaves the button as it was
-  Form->Button8Click();
-  EXPECT_EQ(Form->Button8->text(), "Load Images");
-  EXPECT_EQ(task::LiveThreadCount(), 0);
+  EXPECT_EQ(Form->Button8->text(), "Load Images");  // the ended pass handed the button back
+  EXPECT_FALSE(Form->LoadingThumbs);
 }
 
 // Each name costs at most its limits, counted at the site, and one name that
@@ -327,14 +327,83 @@ TEST_F(Form1CatalogueTest, ClosingDuringAPassEndsIt) {
   EXPECT_FALSE(QFile::exists(WorkDir.path() + "/AllGirls/Ann One.jpg"));
 }
 
-TEST_F(Form1CatalogueTest, EmptyCatalogueEndsThePassAtOnce) {
+// However a pass ends, the button reads "Load Images" again once it has, and
+// the next press starts a new pass rather than stopping one that is gone.
+TEST_F(Form1CatalogueTest, TheButtonOffersANewPassOnceThePassHasEnded) {
+  Environment.Fetch.DataTimeout = 1h;
+  ASSERT_TRUE(QDir(WorkDir.path()).mkdir("AllGirls"));
+  Thumbnail("Stored One.jpg");
+  Site.AddName(fixture::MakeSiteName("Slow Picture", 1, 1, fixture::MakeJpeg(640, 480)));
+  const QByteArray image = TFixtureSite::ImageTarget("slow-picture", "1280x1024", "1001");
+  Site.Server().SetRoute(TFixtureSite::kImageHost, image, Silent());
+  const struct {
+    const char* What;
+    QStringList Names;
+    std::function<void()> StopIt;  // none: the pass runs out of names
+  } cases[] = {
+      {"an empty list ends it at once", {}, {}},
+      {"it runs out of names", {"Stored One", "Stored One"}, {}},
+      {"STOP", {"Slow Picture"}, [&] { Form->Button8Click(); }},
+      {"Start Batch stops it", {"Slow Picture"}, [&] { Form->Button3Click(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Site.Server().ClearLog();
+    Open();
+    Form->ListView2->clear();
+    for (const QString& name : c.Names) Form->ListView2->AddItem(name);
+    Form->Button8->click();
+    EXPECT_EQ(Form->Button8->text(), "STOP");
+    if (c.StopIt) {
+      ASSERT_TRUE(WaitForRequest(TFixtureSite::kImageHost, image));
+      c.StopIt();
+    }
+    ASSERT_TRUE(PassEnded());
+    EXPECT_EQ(Form->Button8->text(), "Load Images");
+    EXPECT_FALSE(Form->LoadingThumbs);
+    Form->Button8->click();  // starts the next pass
+    EXPECT_EQ(Form->Button8->text(), "STOP");
+    EXPECT_TRUE(Form->LoadingThumbs);
+    Form.reset();
+  }
+}
+
+// A stopped pass that ends while a newer one runs leaves the button to the newer one.
+TEST_F(Form1CatalogueTest, TheStoppedPassEndingLeavesTheNewerPassItsButton) {
+  Environment.Fetch.DataTimeout = 1h;
+  ASSERT_TRUE(QDir(WorkDir.path()).mkdir("AllGirls"));
+  Site.AddName(fixture::MakeSiteName("Slow Picture", 1, 1, fixture::MakeJpeg(640, 480)));
+  const QByteArray image = TFixtureSite::ImageTarget("slow-picture", "1280x1024", "1001");
+  Site.Server().SetRoute(TFixtureSite::kImageHost, image, Silent());
   Open();
+  Form->ListView2->AddItem("Slow Picture");
+  Form->Button8Click();
+  ASSERT_TRUE(WaitForRequest(TFixtureSite::kImageHost, image));
+  Form->Button8Click();  // STOP
+  Form->Button8Click();  // and a new pass at once, while the first still finishes
+  ASSERT_TRUE(PumpUntil([&] { return Requests(TFixtureSite::kImageHost, image) == 2 && task::LiveThreadCount() == 1; }));
+  EXPECT_EQ(Form->Button8->text(), "STOP");  // the first has reported, the second runs on
+  EXPECT_TRUE(Form->LoadingThumbs);
   Form->Button8Click();
   ASSERT_TRUE(PassEnded());
-  EXPECT_EQ(Form->Button8->text(), "STOP");
-  Form->Button8Click();  // resets the button, starts nothing
   EXPECT_EQ(Form->Button8->text(), "Load Images");
+  EXPECT_FALSE(Form->LoadingThumbs);
+}
+
+TEST_F(Form1CatalogueTest, APassWithoutAThreadLeavesTheButtonAndSaysWhy) {
+  Thumbnail("A.jpg");
+  Open();
+  task::RefuseNextThreadCreations(1);
+  Form->Button8Click();
+  EXPECT_EQ(Form->Button8->text(), "Load Images");
+  EXPECT_FALSE(Form->LoadingThumbs);
   EXPECT_EQ(task::LiveThreadCount(), 0);
+  const QStringList errors = LogMatching("ERR: the thumbnails could not be loaded: ");
+  EXPECT_EQ(errors.size(), 1) << LogLines().join('\n').toStdString();
+  Form->Button8Click();  // the next press starts one
+  EXPECT_EQ(Form->Button8->text(), "STOP");
+  ASSERT_TRUE(PassEnded());
+  EXPECT_EQ(Form->Button8->text(), "Load Images");
 }
 
 TEST_F(Form1CatalogueTest, SelectingANameShowsItsThumbnail) {
