@@ -101,6 +101,12 @@ void TForm1::FormDestroy() {
   if (LoadAllGirlsImg) LoadAllGirlsImg->Stop();
   if (LoadAllGirlsNames) LoadAllGirlsNames->Stop();
 
+  // A count still being typed is left as the user would have left it: the
+  // number a run takes. Then the field says nothing more: the widgets go next,
+  // and the focus leaving it must not reach a window being torn down.
+  if (SpinEdit1->hasFocus()) SpinEdit1->SetText(QString::number(SpinEdit1->value()));
+  SpinEdit1->blockSignals(true);
+
   control::TLastSession session;
   session.Name = NameEdit->currentText();
   session.Threads = SpinEdit1->text();  // exactly as shown, blanks and all

@@ -396,9 +396,10 @@ TEST_F(Form1Settings, TheThreadFieldTakesAnyTypedTextItsArrowsStepAndTaskCountFo
       EXPECT_EQ(changes.count(), before) << "no OnChange without one";
     }
   }
+  // Closed while the field is still being typed in: kept as the number it runs with.
   Form.reset();
-  EXPECT_EQ(SavedKey("Threads"), "  8x");
-  EXPECT_EQ(Open().SpinEdit1->text(), "  8x");
+  EXPECT_EQ(SavedKey("Threads"), "1");
+  EXPECT_EQ(Open().SpinEdit1->text(), "1");
 }
 
 // ---------------------------------------------------------------- names and preview
