@@ -399,3 +399,22 @@ TEST_F(Form1Fixture, ThePreviewOpensCurrentPathAndShowsTheMagnifierOnHover) {
 }
 
 }  // namespace
+
+// A name without wallpapers after one with: nothing of the first run stays on
+// screen to be taken for the second's, and the log says how each ended.
+TEST_F(Form1Fixture, ANameWithoutWallpapersShowsNothingOfTheRunBefore) {
+  Site.AddName(fixture::MakeSiteName("Has Some", 1, 2, fixture::MakeJpeg(1024, 768), 700, {"1024x768"}));
+  ui::TForm1& form = Open();
+  ASSERT_TRUE(RunName("Has Some"));
+  ASSERT_TRUE(PumpUntil([&] { return form.Image1->HasPicture(); }));
+  EXPECT_EQ(form.Found->text(), "Found: 2");
+  form.Seconds = 7;  // as if the run had taken a while
+  form.Label4->setText("Time: 0 m. 7 s.");
+  ASSERT_TRUE(RunName("Nobody Here"));
+  EXPECT_EQ(form.Status->text(), "No Wallpapers Found!!!");
+  EXPECT_EQ(form.Found->text(), "Found: 0");
+  EXPECT_EQ(form.Label4->text(), "Time: 0 m. 0 s.");
+  EXPECT_FALSE(form.Image1->HasPicture());
+  const QStringList log = LogLines();
+  EXPECT_TRUE(log.contains("Nobody Here: no wallpapers found, 0:00")) << log.join('\n').toStdString();
+}
