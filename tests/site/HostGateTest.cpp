@@ -68,19 +68,19 @@ TEST(HostGate, RetryAfterSetsTheWaitAndOneBeyondTheBoundGivesTheHostUp) {
   std::atomic<bool> terminating{false};
   TWaits waits;
   const site::TFetchStop stop(terminating, nullptr, waits.Report());
-  EXPECT_EQ(gates.Refused("a:80", "/x", Clock::now(), 429, 1s), "");
+  EXPECT_EQ(gates.Refused("a:80", "/x", Clock::now(), 429, 2s), "");
   std::atomic<bool> alive{true};
-  // A second waiter is told too, but the log has heard it already.
+  // Both waiters are told, but only the first of them, whichever it is, tells the log.
+  TWaits mine;
   std::thread other([&] {
-    TWaits mine;
     EXPECT_EQ(gates.Pass("a:80", "/y", site::TFetchStop(terminating, &alive, mine.Report())), site::THostGates::TPass::Open);
-    ASSERT_EQ(mine.Seen.size(), 1u);
-    EXPECT_FALSE(mine.Seen[0].Announce);
   });
   EXPECT_EQ(gates.Pass("a:80", "/x", stop), site::THostGates::TPass::Open);
   other.join();
-  ASSERT_GE(waits.Seen.size(), 1u);
-  EXPECT_EQ(waits.Seen[0].Text(), "waiting 1 s: the site asks to slow down");
+  ASSERT_EQ(waits.Seen.size(), 1u);
+  ASSERT_EQ(mine.Seen.size(), 1u);
+  EXPECT_NE(waits.Seen[0].Announce, mine.Seen[0].Announce);
+  EXPECT_EQ(waits.Seen[0].Text(), "waiting 2 s: the site asks to slow down");
 
   EXPECT_EQ(gates.Refused("b:80", "/x", Clock::now(), 503, 6s),
             "the site answered 503 Service Unavailable and asks to wait 6 s, longer than 5 s that the program waits");
