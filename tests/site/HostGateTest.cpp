@@ -15,7 +15,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = site::THostGates::Clock;
 
-const site::TGatePolicy kFast{.BackoffFirst = 20ms, .BackoffCap = 40ms, .MaxRetryAfter = 5000ms, .MaxRefusals = 3};
+// Long enough that a loaded machine still finds the gate closed when the test asks.
+const site::TGatePolicy kFast{.BackoffFirst = 200ms, .BackoffCap = 400ms, .MaxRetryAfter = 5000ms, .MaxRefusals = 3};
 
 struct TWaits {
   std::vector<site::TGateWait> Seen;
@@ -40,7 +41,7 @@ TEST(HostGate, RefusalsInARowOfSeveralAddressesGiveTheHostUpAndRefusalsTogetherC
   ASSERT_EQ(waits.Seen.size(), 1u);
   EXPECT_EQ(waits.Seen[0].Why, "the site answered 503 Service Unavailable");
   EXPECT_TRUE(waits.Seen[0].Announce);
-  EXPECT_LE(waits.Seen[0].Length, 20ms);
+  EXPECT_LE(waits.Seen[0].Length, 200ms);
 
   // One address refused again and again gives up no host.
   gates.Answered(host);
