@@ -266,6 +266,7 @@ struct THop {
   TFetchResult Result;  // the transfer's own outcome; HttpStatus set when an answer came
   QString Location;     // where a redirect leads, made absolute
   std::chrono::seconds RetryAfter{0};
+  QString Proxy;        // the one the request went through; empty: none
 };
 
 THop Transfer(const TRequest& Request, const TFetchStop& Stop, const TFetchOptions& Options, qint64 MaxBody,
@@ -279,7 +280,8 @@ THop Transfer(const TRequest& Request, const TFetchStop& Stop, const TFetchOptio
     hop.Result = Failed(TFetchFailure::Network, QStringLiteral("out of memory"));
     return hop;
   }
-  const QString proxy = ProxyFor(Request.Scheme, Request.Host, Options.Proxy, Options.ProxyEnvironment);
+  hop.Proxy = ProxyFor(Request.Scheme, Request.Host, Options.Proxy, Options.ProxyEnvironment);
+  const QString& proxy = hop.Proxy;
   const QByteArray proxyText = proxy.toUtf8();
   const QByteArray caFile = Options.CaFile.toLocal8Bit();
 
@@ -429,8 +431,7 @@ TFetchResult TryOnce(const QString& URL, const TFetchStop& Stop, const TFetchOpt
         Gates.Answered(request->Address);
         const bool proxyAsks = status == 407;
         answered.Failure = proxyAsks ? TFetchFailure::ProxyRefused : TFetchFailure::Rejected;
-        answered.Reason = proxyAsks ? "the proxy " + ProxyFor(request->Scheme, request->Host, Options.Proxy,
-                                                             Options.ProxyEnvironment) + " asks for a password"
+        answered.Reason = proxyAsks ? "the proxy " + hop.Proxy + " asks for a password"
                                     : "the site answered " + StatusText(status);
         return answered;
       }
