@@ -179,26 +179,27 @@ class TNameWatch : public control::TBatchObserver {
   Clock::time_point WaitEnds_;
 };
 
-// Runs `work` on a thread of its own while this one draws the progress line.
+// Runs `work` on this thread, which drives the runs (it is the main thread the
+// task engine reports to), while a thread of its own draws the progress line.
 void WhileDrawing(TNameWatch& watch, const std::function<void()>& work) {
   std::mutex mutex;
   std::condition_variable ended;
   bool done = false;
-  std::thread worker([&] {
-    work();
-    std::lock_guard lock(mutex);
-    done = true;
-    ended.notify_all();
-  });
-  {
+  std::thread drawer([&] {
     std::unique_lock lock(mutex);
     while (!ended.wait_for(lock, kRedraw, [&] { return done; })) {
       lock.unlock();
       watch.Draw();
       lock.lock();
     }
+  });
+  work();
+  {
+    std::lock_guard lock(mutex);
+    done = true;
   }
-  worker.join();
+  ended.notify_all();
+  drawer.join();
 }
 
 int Finish(const TGetOptions& options, const TOutput& output, const TSink& sink, const QList<TNameAccount>& accounts,

@@ -1,18 +1,17 @@
 #include "control/RunCore.h"
 
-#include <QFile>
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
+#include <stdexcept>
 
 #include "control/LastSession.h"
+#include "control/RunDriver.h"
 #include "download/DiskLayout.h"
 #include "download/FileStore.h"
 #include "site/Discovery.h"
+#include "task/MainThread.h"
+#include "task/TaskManager.h"
 
 namespace control {
 
@@ -22,28 +21,47 @@ namespace {
 // progress within the same slice.
 constexpr std::chrono::milliseconds kStopSlice{50};
 
-// What the threads of one headless run share; every call into the observer
-// holds the lock, so the observer sees one call at a time.
-struct TRunState {
-  explicit TRunState(TRunObserver& observer) : Observer(observer) {}
-
-  void Log(const QString& line) {
-    std::lock_guard lock(Mutex);
-    Observer.Log(line);
-  }
-
-  TRunObserver& Observer;
-  std::mutex Mutex;
-  std::condition_variable Ended;
-  std::optional<download::TWriteResult> WriteFailure;
-};
-
-// The search reads and sets its progress as the window's would, and logs.
-class THeadlessDiscoveryView : public site::TDiscoveryView {
+// The command's face of a run: every call reaches the observer under one
+// lock, so it sees one call at a time.
+class THeadlessFace : public TRunFace, private site::TDiscoveryView {
  public:
-  THeadlessDiscoveryView(download::TDownloadRun& run, TRunState& state) : Run_(run), State_(state) {}
+  explicit THeadlessFace(TRunObserver& observer) : Observer_(observer) {}
 
-  QString SearchedName() override { return Run_.Name; }
+  void SetRun(download::TDownloadRun& run) { Run_ = &run; }
+
+  void Log(const QString& line) override {
+    std::lock_guard lock(Mutex_);
+    Observer_.Log(line);
+  }
+  site::TDiscoveryView& SearchView() override { return *this; }
+  void SearchWaiting(const site::TGateWait& wait) override {
+    std::lock_guard lock(Mutex_);
+    Observer_.Waiting(wait);
+  }
+  void WorkerReport(int, const QStringList& lines, const QString&) override {
+    std::lock_guard lock(Mutex_);
+    for (const QString& line : lines) Observer_.Log(line);
+  }
+  void WorkerWaiting(int n, const site::TGateWait& wait) override {
+    std::lock_guard lock(Mutex_);
+    if (wait.Announce) Observer_.Log("Thread #" + QString::number(n) + "  " + wait.Text());
+    Observer_.Waiting(wait);
+  }
+  void LinkEnded(int, const download::TLinkEnd& end) override {
+    std::lock_guard lock(Mutex_);
+    for (const QString& line : end.Lines) Observer_.Log(line);
+    Observer_.LinkEnded(end);
+  }
+  void WriteFailed(const download::TWriteResult& failure) override { Log("ERR: Can not save - " + failure.Describe()); }
+  void SearchEnded(const download::TDownloadRun& run, TSearchOutcome) override {
+    std::lock_guard lock(Mutex_);
+    Observer_.SearchEnded(static_cast<int>(run.ImageLinks.size()));
+  }
+  void RunEnded(const TRunReport&) override {}
+
+ private:
+  // The search reads and sets its progress as the window's would, and logs.
+  QString SearchedName() override { return Run_->Name; }
   void SetStatus(const QString&) override {}
   void SetPercent(const QString&) override {}
   void SetProgressMax(int max) override { Max_ = max; }
@@ -51,87 +69,15 @@ class THeadlessDiscoveryView : public site::TDiscoveryView {
   int ProgressPosition() override { return Position_; }
   void UpdateProgress(int position) override { Position_ = position; }
   void AddLog(const QString& line) override {
-    Run_.SearchLog << line;
-    State_.Log(line);
+    Run_->SearchLog << line;
+    Log(line);
   }
 
- private:
-  download::TDownloadRun& Run_;
-  TRunState& State_;
+  TRunObserver& Observer_;
+  std::mutex Mutex_;
+  download::TDownloadRun* Run_ = nullptr;
   int Max_ = 0, Position_ = 0;
 };
-
-class THeadlessWorkerHost : public download::TWorkerHost {
- public:
-  THeadlessWorkerHost(download::TDownloadRun& run, TRunState& state) : Run_(run), State_(state) {}
-
-  void Report(int, const QStringList& lines, const QString&) override {
-    std::lock_guard lock(State_.Mutex);
-    for (const QString& line : lines) State_.Observer.Log(line);
-  }
-  void EndLink(int, const download::TLinkEnd& end) override {
-    std::lock_guard lock(State_.Mutex);
-    for (const QString& line : end.Lines) State_.Observer.Log(line);
-    State_.Observer.LinkEnded(end);
-  }
-  // Preview.jpg is the worker's own; there is no preview to show.
-  void ShowPreview(const QString&, const QString&) override {}
-  void Waiting(int n, const site::TGateWait& wait) override {
-    std::lock_guard lock(State_.Mutex);
-    if (wait.Announce) State_.Observer.Log("Thread #" + QString::number(n) + "  " + wait.Text());
-    State_.Observer.Waiting(wait);
-  }
-  void StopForWriteFailure(const download::TWriteResult& failure) override {
-    Run_.Stop();
-    std::lock_guard lock(State_.Mutex);
-    if (State_.WriteFailure) return;  // said once per run
-    State_.WriteFailure = failure;
-    State_.Observer.Log("ERR: Can not save - " + failure.Describe());
-  }
-  void AnnounceDone() override {
-    std::lock_guard lock(State_.Mutex);
-    State_.Observer.Log("LEFT THREADS: " + QString::number(Run_.CountDown()));
-    State_.Ended.notify_all();
-  }
-
- private:
-  download::TDownloadRun& Run_;
-  TRunState& State_;
-};
-
-// Starts the workers and waits for the last, stopping the run once `stop` is set.
-void RunWorkers(download::TDownloadRun& run, const TRunSettings& settings, TRunState& state,
-                const std::atomic<bool>& stop) {
-  const int workers = std::clamp(settings.Threads, kMinThreads, kMaxThreads);
-  THeadlessWorkerHost host(run, state);
-  auto fetch = [&stop, &run](const QString& url, QByteArray& buffer, const site::TWaitReport& onWait) {
-    return site::FetchBytes(url, buffer, site::TFetchStop(stop, &run.Working, onWait), run.Fetch);
-  };
-  const std::atomic<bool> active{true};
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(workers));
-  run.ThreadsLeft = workers;
-  for (int n = 1; n <= workers; ++n) {
-    try {
-      threads.emplace_back([&, n] {
-        download::TWallpaperWorker(run, host, fetch, active, stop).Run(ShareOf(n, workers));
-      });
-    } catch (const std::system_error& error) {
-      // A worker that never ran still counts as one that has finished.
-      state.Log("Thread #" + QString::number(n) + "  ERR: the thread could not be started: " +
-                QString::fromLocal8Bit(error.what()));
-      host.AnnounceDone();
-    }
-  }
-  {
-    std::unique_lock lock(state.Mutex);
-    while (run.ThreadsLeft > 0) {
-      state.Ended.wait_for(lock, kStopSlice);
-      if (stop) run.Stop();
-    }
-  }
-  for (std::thread& thread : threads) thread.join();
-}
 
 }  // namespace
 
@@ -212,6 +158,8 @@ TSearchOutcome SearchOutcome(const download::TDownloadRun& run) {
   return run.FirstPage.Failure == site::TFetchFailure::Stopped ? TSearchOutcome::Stopped : TSearchOutcome::Unreachable;
 }
 
+int WorkerCount(int threads) { return std::clamp(threads, kMinThreads, kMaxThreads); }
+
 download::TWorkerShare ShareOf(int n, int workers) { return {.Start = n - 1, .TaskCnt = workers, .TaskIDX = n}; }
 
 download::TWriteResult MakeRunFolders(const download::TDownloadRun& run) {
@@ -235,61 +183,23 @@ TRunReport RunName(const QString& name, const TRunSettings& settings, TRunObserv
     report.Problem = start.Problem;
     return report;
   }
-  download::TDownloadRun& run = *start.Run;
-  TRunState state(observer);
-  {
-    // The run's own flag: its stop gives up the search's fetch in progress.
-    const site::TRunContext context{run.Working, stop, run.Fetch, &run.Working, [&](const site::TGateWait& wait) {
-                                      std::lock_guard lock(state.Mutex);
-                                      observer.Waiting(wait);
-                                    }};
-    THeadlessDiscoveryView view(run, state);
-    site::TDiscovery discovery(context, settings.Site, view);
-    discovery.FindImagesTask(run.ImageLinks);
-    run.FirstPage = discovery.FirstPage();
-  }
-  report.FirstPage = run.FirstPage;
-  report.Outcome = stop ? TSearchOutcome::Stopped : SearchOutcome(run);
-  {
-    std::lock_guard lock(state.Mutex);
-    observer.SearchEnded(static_cast<int>(run.ImageLinks.size()));
-  }
-  const bool links = report.Outcome == TSearchOutcome::Links;
-  if (links || (in == TRunIn::Batch && report.Outcome == TSearchOutcome::NoWallpapers)) {
-    if (const download::TWriteResult made = MakeRunFolders(run); !made) {
-      state.WriteFailure = made;
-      observer.Log("ERR: Can not save - " + made.Describe());
-    } else if (links) {
-      run.GotPreview = QFile::exists(run.PreviewFile());
-      RunWorkers(run, settings, state, stop);
+  if (!task::IsMainThread()) throw std::logic_error("a run without a window is driven from the main thread");
+  THeadlessFace face(observer);
+  face.SetRun(*start.Run);
+  task::TTaskManager tasks;
+  // `stop` outlives the run: this waits for every task of it to end.
+  const std::shared_ptr<const std::atomic<bool>> terminating(&stop, [](const std::atomic<bool>*) {});
+  const auto driver = std::make_shared<TRunDriver>(start.Run, settings, in, face, tasks, terminating);
+  driver->Start();
+  bool stopSent = false;
+  while (!driver->Ended()) {
+    task::PumpUntil([&] { return driver->Ended() || (stop && !stopSent); }, kStopSlice);
+    if (stop && !stopSent) {
+      driver->Stop();
+      stopSent = true;
     }
   }
-  run.Stop();  // from here on no file changes
-  report.Stopped = report.Outcome == TSearchOutcome::Stopped || stop || state.WriteFailure.has_value();
-  if (state.WriteFailure) report.Problem = "Can not save - " + state.WriteFailure->Describe();
-  report.Found = run.FoundCnt;
-  report.NotLoaded = run.NotLoadedCnt;
-  return report;
-}
-
-TBatchStep BatchStepAfter(const TRunReport& report) {
-  switch (report.Refusal) {
-    case TRunStart::TRefusal::None: break;
-    case TRunStart::TRefusal::NoName:
-    case TRunStart::TRefusal::BadFolder: return TBatchStep::Untick;
-    case TRunStart::TRefusal::NoSizes:
-    case TRunStart::TRefusal::BadAddress:
-    case TRunStart::TRefusal::NoSite: return TBatchStep::End;
-  }
-  if (report.Stopped) return TBatchStep::End;
-  if (report.Outcome == TSearchOutcome::Unreachable) return TBatchStep::PassOver;
-  return TBatchStep::Record;
-}
-
-void RecordBatchRun(TBatchEntry& entry, int found) {
-  entry.Found = QString::number(found);
-  entry.Done = QStringLiteral("Yes");
-  entry.Checked = false;
+  return driver->Report();
 }
 
 TBatchEnd RunBatch(const TRunSettings& settings, TBatchObserver& observer, const std::atomic<bool>& stop) {
@@ -307,8 +217,8 @@ TBatchEnd RunBatch(const TRunSettings& settings, TBatchObserver& observer, const
       if (entries[j].Checked) names << entries[j].Name;
     return names;
   };
-  for (qsizetype i = 0; i < entries.size(); ++i) {
-    if (!entries[i].Checked) continue;
+  TBatchCycle cycle;
+  for (qsizetype i = cycle.Next(entries); i >= 0; i = cycle.Next(entries)) {
     if (stop) return {.Stopped = true, .NotStarted = tickedFrom(i)};
     const QString name = entries[i].Name;
     observer.EntryStarted(name);
@@ -316,10 +226,9 @@ TBatchEnd RunBatch(const TRunSettings& settings, TBatchObserver& observer, const
     observer.EntryEnded(name, report);
     // Each save shares the list with the file's memory of it, so every change
     // goes through the list, which then makes a copy of its own.
-    TBatchEntry& entry = entries[i];
-    switch (BatchStepAfter(report)) {
-      case TBatchStep::Record: RecordBatchRun(entry, report.Found); break;
-      case TBatchStep::Untick: entry.Checked = false; break;
+    switch (cycle.After(entries[i], report)) {
+      case TBatchStep::Record:
+      case TBatchStep::Untick: break;
       case TBatchStep::PassOver: continue;
       case TBatchStep::End: return {.Stopped = bool(stop), .NotStarted = tickedFrom(i + 1)};
     }

@@ -1,10 +1,8 @@
 #pragma once
-// A download run without a window: what both faces of the program share of a
-// run (the checks before it starts, the search's outcome, the split of the links
-// among the workers, the run's folders), and a whole run of one name and a
-// batch of names on threads of their own, for the command line. The window
-// drives its runs through its task manager and the UI thread, with the same
-// pieces.
+// A download run without a window: the checks before a run starts, the
+// search's outcome, the split of the links among the workers, the run's
+// folders, and a whole run of one name and a batch of names for the command
+// line, driven by the same TRunDriver as the window's runs.
 
 #include <QList>
 #include <QString>
@@ -12,6 +10,7 @@
 #include <atomic>
 #include <memory>
 
+#include "control/BatchCycle.h"
 #include "control/BatchList.h"
 #include "download/DownloadRun.h"
 #include "download/LoadImages.h"
@@ -58,6 +57,10 @@ enum class TSearchOutcome {
 };
 TSearchOutcome SearchOutcome(const download::TDownloadRun& run);
 
+// How many workers a run of `threads` threads starts: the thread count as the
+// user may set it, whatever a hand-edited file or a test asked for.
+int WorkerCount(int threads);
+
 // Worker n (from 1) of `workers` takes every workers-th link from link n - 1.
 download::TWorkerShare ShareOf(int n, int workers);
 
@@ -93,7 +96,8 @@ struct TRunReport {
 // makes none then.
 enum class TRunIn { Alone, Batch };
 
-// Runs `name` to its end: the search, then settings.Threads workers. `stop`
+// Runs `name` to its end through a TRunDriver, on the calling thread, which
+// must be the main thread: it pumps the task engine's queue meanwhile. `stop`
 // (Ctrl-C) ends it as Stop does: the fetches in progress give up at once, and
 // once this returns no file changes any more.
 TRunReport RunName(const QString& name, const TRunSettings& settings, TRunObserver& observer,
@@ -115,17 +119,5 @@ struct TBatchEnd {
   QStringList NotStarted = {};  // the ticked entries it ended before, in the list's order
 };
 TBatchEnd RunBatch(const TRunSettings& settings, TBatchObserver& observer, const std::atomic<bool>& stop);
-
-// What a batch does with an entry once its run has ended or could not start.
-enum class TBatchStep {
-  Record,    // the run went to its end: Found, "Yes", unticked, and the batch goes on
-  Untick,    // no folder can hold its name: unticked, so it stops no later batch; the batch goes on
-  PassOver,  // its site could not be reached: it stays ticked, and the batch goes on
-  End,       // stopped, a disk that takes no file, or site addresses no entry can mend: it stays ticked
-};
-TBatchStep BatchStepAfter(const TRunReport& report);
-
-// An entry whose run went to its end.
-void RecordBatchRun(TBatchEntry& entry, int found);
 
 }  // namespace control
