@@ -184,8 +184,8 @@ TRunReport RunName(const QString& name, const TRunSettings& settings, TRunObserv
     return report;
   }
   if (!task::IsMainThread()) throw std::logic_error("a run without a window is driven from the main thread");
-  THeadlessFace face(observer);
-  face.SetRun(*start.Run);
+  const auto face = std::make_shared<THeadlessFace>(observer);
+  face->SetRun(*start.Run);
   task::TTaskManager tasks;
   // `stop` outlives the run: this waits for every task of it to end.
   const std::shared_ptr<const std::atomic<bool>> terminating(&stop, [](const std::atomic<bool>*) {});

@@ -42,12 +42,14 @@ class TRunDriver::TWorkerView : public download::TWorkerHost {
 };
 
 TRunDriver::TRunDriver(std::shared_ptr<download::TDownloadRun> run, const TRunSettings& settings, TRunIn in,
-                       TRunFace& face, task::TTaskManager& tasks, std::shared_ptr<const std::atomic<bool>> terminating)
+                       std::shared_ptr<TRunFace> face, task::TTaskManager& tasks,
+                       std::shared_ptr<const std::atomic<bool>> terminating)
     : Run_(std::move(run)),
       Site_(settings.Site),
       Threads_(WorkerCount(settings.Threads)),
       In_(in),
-      Face_(face),
+      FaceOwner_(std::move(face)),
+      Face_(*FaceOwner_),
       Tasks_(tasks),
       Terminating_(std::move(terminating)) {}
 
@@ -92,20 +94,19 @@ void TRunDriver::SearchEnded() {
   Report_.Outcome = StopAsked_ || !Run_->Working ? TSearchOutcome::Stopped : SearchOutcome(*Run_);
   Face_.SearchEnded(*Run_, Report_.Outcome);
   const bool links = Report_.Outcome == TSearchOutcome::Links;
-  // A batch makes a name's folders even when the site lists no wallpaper for
-  // it; a run of its own makes none then.
+  // A batch goes on to its download phase even when the site lists no
+  // wallpaper for the name: its folders are made, and its workers find no
+  // link to take. A run of its own ends here then.
   if (!links && !(In_ == TRunIn::Batch && Report_.Outcome == TSearchOutcome::NoWallpapers)) return End();
-  const int workers = links ? Threads_ : 0;
-  Run_->ThreadsLeft = workers;  // before any worker exists, so no end is counted first
+  Run_->ThreadsLeft = Threads_;  // before any worker exists, so no end is counted first
   if (const download::TWriteResult made = MakeRunFolders(*Run_); !made) {
     WriteFailed(made);
     return End();
   }
-  if (!links) return End();
   Run_->GotPreview = QFile::exists(Run_->PreviewFile());
   Run_->ProgressPos = 0;
-  Face_.DownloadStarting(workers);
-  StartWorkers(workers);
+  Face_.DownloadStarting(Threads_);
+  StartWorkers(Threads_);
 }
 
 void TRunDriver::StartWorkers(int workers) {

@@ -59,9 +59,11 @@ class TRunFace {
 class TRunDriver : public std::enable_shared_from_this<TRunDriver> {
  public:
   // `run` as PrepareRun made it. `tasks` makes the run's tasks and outlives
-  // them; `terminating` ends every fetch at once (the program closing).
-  TRunDriver(std::shared_ptr<download::TDownloadRun> run, const TRunSettings& settings, TRunIn in, TRunFace& face,
-             task::TTaskManager& tasks, std::shared_ptr<const std::atomic<bool>> terminating);
+  // them; `terminating` ends every fetch at once (the program closing). The
+  // face lives as long as the driver, whose tasks may outlast a newer run.
+  TRunDriver(std::shared_ptr<download::TDownloadRun> run, const TRunSettings& settings, TRunIn in,
+             std::shared_ptr<TRunFace> face, task::TTaskManager& tasks,
+             std::shared_ptr<const std::atomic<bool>> terminating);
 
   // Begins the search; a search that cannot begin ends the run at once, stopped.
   void Start();
@@ -87,6 +89,7 @@ class TRunDriver : public std::enable_shared_from_this<TRunDriver> {
   const site::TSiteUrls Site_;
   const int Threads_;
   const TRunIn In_;
+  const std::shared_ptr<TRunFace> FaceOwner_;
   TRunFace& Face_;
   task::TTaskManager& Tasks_;
   const std::shared_ptr<const std::atomic<bool>> Terminating_;

@@ -16,6 +16,7 @@
 #include "control/BatchList.h"
 #include "control/RunAccount.h"
 #include "control/RunCore.h"
+#include "control/RunDriver.h"
 #include "download/DownloadRun.h"
 #include "download/FileStore.h"
 #include "download/Resolution.h"
@@ -158,6 +159,8 @@ class TForm1 : public QWidget {
   // Workers and the search of a stopped run keep theirs, so their late notices
   // never count against a newer run.
   std::shared_ptr<download::TDownloadRun> Run;
+  // What drives Run, step by step (src/control/RunDriver.h).
+  std::shared_ptr<control::TRunDriver> Driver;
 
   download::TResParams ResParams;
   QString Dir;
@@ -178,7 +181,7 @@ class TForm1 : public QWidget {
   int BatchIDX = 0;
   bool LoadingThumbs = false;
 
-  // ---- Start-up and shut-down (src/control/window/Form1Settings.cpp) --------
+  // ---- Start-up and shut-down (src/ui/form1/Form1Settings.cpp) --------
   void FormCreate();
   void FormDestroy();
   void CheckBox1Click();
@@ -189,7 +192,7 @@ class TForm1 : public QWidget {
   // The check box of one size.
   QCheckBox* SizeBox(download::TResolution size) const;
 
-  // ---- The run controller (src/control/window/Form1Run.cpp) -----------------
+  // ---- The run controller (src/ui/form1/Form1Run.cpp) -----------------
   // How a run ended: what the status line says, and whether the bar shows it
   // went to its end.
   enum class TRunEnd { Finished, Stopped, CouldNotSave, NoWallpapers, Unreachable };
@@ -198,8 +201,10 @@ class TForm1 : public QWidget {
   control::TNameAccount Account;
   void Button1Click();
   void FindWallpapers();
-  // A worker's last act, carried out on the UI thread.
-  void AnnounceDone(const std::shared_ptr<download::TDownloadRun>& run);
+  // The run has ended (the driver's last word): the window shows how, logs
+  // its account, and a batch goes on; on the UI thread.
+  void RunEnded(const std::shared_ptr<download::TDownloadRun>& run, const control::TRunReport& report);
+  static TRunEnd EndOf(const control::TRunReport& report);
   void Timer1Timer();
   // True while `run` is the current run and the window is not closing.
   bool IsCurrent(const download::TDownloadRun& run) const;
@@ -211,7 +216,7 @@ class TForm1 : public QWidget {
   // What a run started now is made from.
   control::TRunSettings RunSettings() const;
 
-  // ---- The batch list (src/control/window/Form1Batch.cpp) -------------------
+  // ---- The batch list (src/ui/form1/Form1Batch.cpp) -------------------
   void SaveList();
   // Empties the list and fills it from Batch.ini; in batch mode BatchIDX then
   // names the entry under way again, found by its section as the file matches
@@ -223,15 +228,17 @@ class TForm1 : public QWidget {
   void Button4Click();
   // "Start Batch" / "Stop Batch". The batch does not start while a run is active.
   void Button3Click();
+  // Starts the next entry the batch cycle names, or ends the batch.
   void StartNext();
-  // The entry under way could not reach the site: it stays ticked for the
-  // next batch, and this batch goes on with the entries after it.
-  void PassOverBatchEntry();
+  // The batch's memory of its entries passed over; a new batch starts afresh.
+  control::TBatchCycle BatchCycle;
+  // The entry under way (BatchIDX) takes the step `report` calls for.
+  control::TBatchStep ApplyBatchStep(const control::TRunReport& report);
+  // The run of the entry under way has ended: its step, then the next entry.
+  void BatchRunEnded(const download::TDownloadRun& run, const control::TRunReport& report);
   void ListView1Click();
   void ListView1SelectItem();
   void CheckBox11Click();  // "Check All"
-  // The end of the entry's run: its Found count, "Yes", unticked, the idle icon.
-  void RecordBatchEntry(int found);
   // Appends ticked, new entries (Found "0", Done "No") and writes Batch.ini
   // afresh; the list is read back from it when the write worked.
   void AddBatchEntries(const QStringList& names);
@@ -245,7 +252,7 @@ class TForm1 : public QWidget {
   // sections; -1 when there is none.
   int FindBatchEntry(const QString& name) const;
 
-  // ---- Hand-offs to the UI thread (src/control/window/Form1Messages.cpp) ----
+  // ---- Hand-offs to the UI thread (src/ui/form1/Form1Messages.cpp) ----
   // Callable from any thread; they return once the UI thread has handled them.
   void AddLog(const QString& Event);
   void UpdateProgress(int Position);
@@ -277,7 +284,7 @@ class TForm1 : public QWidget {
   void Image1MouseEnter();
   void Image1MouseLeave();
 
-  // ---- The desktop beyond the window (src/control/window/Form1Desktop.cpp) ---
+  // ---- The desktop beyond the window (src/ui/form1/Form1Desktop.cpp) ---
   // Open and ShowSelected of the platform layer; what cannot be opened is logged.
   void OpenOrLog(const QString& target);
   void ShowSelectedOrLog(const QString& path);
@@ -291,15 +298,13 @@ class TForm1 : public QWidget {
   void ShowLauncherProgress();
   TLauncherProgress LauncherProgress;
 
-  // ---- Discovery (src/site/window/Form1Discovery.cpp) -----------------------
-  void FindImagesTask(const task::TTaskThread& TaskThread, const std::shared_ptr<download::TDownloadRun>& run);
+  // ---- Downloading (src/ui/form1/Form1Download.cpp) ------------------------
+  // The run's workers start: their rows, the bar's range and the clock.
+  void LoadWallpapers(const std::shared_ptr<download::TDownloadRun>& run, int workers);
+  // Worker n of `run` has ended; `ran` is false for one stopped before it began.
+  void AnnounceDone(const std::shared_ptr<download::TDownloadRun>& run, int n, bool ran);
 
-  // ---- Downloading (src/download/window/Form1Download.cpp) ------------------
-  // The search's terminated event: prepares the folders and starts the workers.
-  void LoadWallpapers(task::TObject* Sender, const std::shared_ptr<download::TDownloadRun>& run);
-  void LoadImagesTask(const task::TTaskThread& TaskThread, const std::shared_ptr<download::TDownloadRun>& run);
-
-  // ---- The name catalogue (src/download/window/Form1Catalogue.cpp) ----------
+  // ---- The name catalogue (src/ui/form1/Form1Catalogue.cpp) ----------
   // "Load Girls": the site's index is fetched on the thread of LoadAllGirlsNames,
   // while the button is disabled and Label5 says so; the names are shown
   // when it has arrived.

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "control/window/Form1TestSupport.h"
+#include "ui/form1/Form1TestSupport.h"
 #include "fixture/Jpeg.h"
 #include "ui/TListView.h"
 

@@ -23,8 +23,6 @@ namespace {
 
 constexpr int kFoundColumn = 1;
 constexpr int kDoneColumn = 2;
-// Marks an entry this batch has passed over (its site could not be reached).
-constexpr int kPassedOverRole = Qt::UserRole + 2;  // +1 holds the image index
 
 control::TBatchEntry EntryOf(const QTreeWidgetItem& item) {
   control::TBatchEntry entry;
@@ -86,13 +84,28 @@ int TForm1::FindBatchEntry(const QString& name) const {
   return -1;
 }
 
-void TForm1::RecordBatchEntry(int found) {
+control::TBatchStep TForm1::ApplyBatchStep(const control::TRunReport& report) {
   QTreeWidgetItem* item = ListView1->topLevelItem(BatchIDX);
-  if (!item) return;
+  // An entry removed while it ran keeps nothing of it.
+  if (!item) return control::BatchStepAfter(report);
   control::TBatchEntry entry = EntryOf(*item);
-  control::RecordBatchRun(entry, found);
+  const control::TBatchStep step = BatchCycle.After(entry, report);
   ShowEntry(*item, entry);
   ListView1->SetImageIndex(item, kIdleIcon);
+  SaveList();
+  return step;
+}
+
+void TForm1::BatchRunEnded(const download::TDownloadRun& run, const control::TRunReport& report) {
+  AddLog("BATCH Mode: ON, Selecting Next Task...  ");
+  switch (ApplyBatchStep(report)) {
+    case control::TBatchStep::Record: CountBatchRun(run); break;
+    case control::TBatchStep::PassOver: ++BatchNotice.Unreached; break;
+    case control::TBatchStep::Untick: break;
+    case control::TBatchStep::End: Button3Click(); break;  // "Stop Batch"
+  }
+  if (BatchMode) StartNext();
+  if (!BatchMode) NotifyBatchEnd();  // that was the last entry
 }
 
 void TForm1::AddBatchEntries(const QStringList& names) {
@@ -185,7 +198,7 @@ void TForm1::Button3Click() {
   }
   if (LoadAllGirlsImg) LoadAllGirlsImg->Stop();
   // A new batch tries again the entries the last one passed over.
-  for (int i = 0; i < ListView1->topLevelItemCount(); ++i) ListView1->topLevelItem(i)->setData(0, kPassedOverRole, {});
+  BatchCycle = control::TBatchCycle{};
   BatchMode = true;
   Button3->setText("Stop Batch");
   Button1->setEnabled(false);
@@ -193,37 +206,22 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::StartNext() {
-  for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* entry = ListView1->topLevelItem(i);
-    if (entry->checkState(0) != Qt::Checked || entry->data(0, kPassedOverRole).toBool()) continue;
-    BatchIDX = i;
+  for (;;) {
+    const qsizetype next = BatchCycle.Next(EntriesOf(*ListView1));
+    if (next < 0) break;
+    BatchIDX = static_cast<int>(next);
+    QTreeWidgetItem* entry = ListView1->topLevelItem(BatchIDX);
     ListView1->SetImageIndex(entry, kBusyIcon);
     NameEdit->setEditText(entry->text(0));
     Button1Click();
-    if (Working) return;
-    ListView1->SetImageIndex(entry, kIdleIcon);
+    // A run that started goes on with the batch at its end.
+    if (LastRefusal_ == control::TRunStart::TRefusal::None) return;
     // The Start path refused the name and has logged why.
     control::TRunReport refused;
     refused.Refusal = LastRefusal_;
-    if (control::BatchStepAfter(refused) == control::TBatchStep::Untick) {
-      entry->setCheckState(0, Qt::Unchecked);
-      SaveList();
-      continue;
-    }
-    break;
+    if (ApplyBatchStep(refused) != control::TBatchStep::Untick) break;
   }
-  if (BatchMode) Button3Click();  // "Stop Batch"; a search that could not start has ended it already
-}
-
-void TForm1::PassOverBatchEntry() {
-  ++BatchNotice.Unreached;
-  if (QTreeWidgetItem* entry = ListView1->topLevelItem(BatchIDX)) {
-    entry->setData(0, kPassedOverRole, true);
-    ListView1->SetImageIndex(entry, kIdleIcon);
-  }
-  AddLog("BATCH Mode: ON, Selecting Next Task...  ");
-  StartNext();
-  if (!BatchMode) NotifyBatchEnd();  // that was the last entry
+  if (BatchMode) Button3Click();  // "Stop Batch"
 }
 
 void TForm1::ListView1Click() { SaveList(); }

@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-#include "control/window/Form1TestSupport.h"
+#include "ui/form1/Form1TestSupport.h"
 #include "control/IniFile.h"
 #include "control/LastSession.h"
 #include "fixture/Jpeg.h"

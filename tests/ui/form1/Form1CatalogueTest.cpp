@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <functional>
 
-#include "control/window/Form1TestSupport.h"
+#include "ui/form1/Form1TestSupport.h"
 #include "control/BatchList.h"
 #include "fixture/Jpeg.h"
 #include "task/Thread.h"

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "control/BatchEntryPrint.h"
-#include "control/window/Form1TestSupport.h"
+#include "ui/form1/Form1TestSupport.h"
 #include "control/BatchList.h"
 #include "fixture/Jpeg.h"
 #include "ui/TImage.h"
@@ -94,6 +94,11 @@ class BatchFixture : public Form1Fixture {
       Site.Server().SetRoute(fixture::TFixtureSite::kImageHost,
                              fixture::TFixtureSite::ImageTarget(fixture::SiteSlug(name), "1024x768", id), silent);
     Environment.Fetch.DataTimeout = std::chrono::milliseconds(500);
+  }
+  // The stalled name's pictures answer from now on: the held request gives
+  // up after the wait-for-data bound, and its next try ends the run by itself.
+  void Unstall(const QString& name) {
+    Site.AddName(fixture::MakeSiteName(name, 1, 2, fixture::MakeJpeg(1024, 768), 9000, {"1024x768"}));
   }
   // Waits for this window's download phase and its first image request. A case
   // that reuses the site may find a request of the window before it, which the
@@ -462,9 +467,9 @@ TEST_F(BatchFixture, AddSelectedDuringABatchRunKeepsTheRunningEntry) {
     if (line.startsWith("ERR: Can not add to the batch list - ")) skipped << line;
   ASSERT_EQ(skipped.size(), 1);
   EXPECT_TRUE(skipped[0].startsWith("ERR: Can not add to the batch list - \"Sample Name \" ("));
-  form.Button1Click();  // stops the run, as only the program can while the batch disables the button
+  Unstall("Stuck");
   ASSERT_TRUE(BatchEnds());
-  const QList<control::TBatchEntry> done{Entry("Stuck", "0", "Yes", false), Entry("Fresh", "0", "Yes", false)};
+  const QList<control::TBatchEntry> done{Entry("Stuck", "2", "Yes", false), Entry("Fresh", "0", "Yes", false)};
   EXPECT_EQ(Shown(), done);
   EXPECT_EQ(control::LoadBatchFile(BatchFile()), done);
   EXPECT_EQ(SearchedSlugs(), (QStringList{"stuck", "fresh"}));
@@ -488,7 +493,7 @@ TEST_F(BatchFixture, AChangedListStillRecordsTheRunInItsOwnEntry) {
          EXPECT_EQ(Form->NameEdit->currentText(), "Above");
          Form->Button4Click();
        },
-       {Entry("Stuck", "0", "Yes", false), Entry("Below", "0", "No", false)}},
+       {Entry("Stuck", "2", "Yes", false), Entry("Below", "0", "No", false)}},
       {"its own entry is removed",
        {Entry("Stuck", "0", "No", true), Entry("Below", "0", "No", false)},
        [this] {
@@ -499,19 +504,20 @@ TEST_F(BatchFixture, AChangedListStillRecordsTheRunInItsOwnEntry) {
       {"the list is loaded again and two entries above share a section",
        {Entry("Dup", "0", "No", false), Entry("DUP", "0", "No", false), Entry("Stuck", "0", "No", true)},
        [this] { Form->LoadList(); },
-       {Entry("Dup", "0", "No", false), Entry("Stuck", "0", "Yes", false)}},
+       {Entry("Dup", "0", "No", false), Entry("Stuck", "2", "Yes", false)}},
   };
-  Stall("Stuck");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    Stall("Stuck");  // each case's run ends by its Unstall
     QFile::remove(BatchFile());
+    QDir(WorkDir.path() + "/Wallpapers").removeRecursively();  // the last case's run fetched them
     Open();
     for (const control::TBatchEntry& e : c.entries) Add(e.Name, e.Checked);
     Form->Button3Click();
     ASSERT_TRUE(Form->Working);
     ASSERT_TRUE(WaitForImageRequest());
     c.change();
-    Form->Button1Click();  // stops the run, as only the program can while the batch disables the button
+    Unstall("Stuck");
     ASSERT_TRUE(BatchEnds());
     EXPECT_EQ(Shown(), c.expected);
     EXPECT_EQ(control::LoadBatchFile(BatchFile()), c.expected);

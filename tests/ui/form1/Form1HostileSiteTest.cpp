@@ -12,7 +12,7 @@
 #include <QSpinBox>
 #include <optional>
 
-#include "control/window/Form1TestSupport.h"
+#include "ui/form1/Form1TestSupport.h"
 #include "common/SmallFileSystem.h"
 #include "control/BatchList.h"
 #include "download/FileStore.h"

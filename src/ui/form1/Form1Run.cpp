@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
-#include <system_error>
 
 #include "control/RunCore.h"
 #include "download/DiskLayout.h"
@@ -16,6 +15,7 @@
 #include "site/Fetch.h"
 #include "ui/Platform.h"
 #include "ui/TForm1.h"
+#include "ui/form1/Form1RunFace.h"
 #include "ui/TLabel.h"
 
 namespace ui {
@@ -79,19 +79,12 @@ void TForm1::StartPath() {
 }
 
 void TForm1::FindWallpapers() {
-  const std::shared_ptr<download::TDownloadRun> run = Run;
-  task::TSmartTask& find = TaskManager->CreateTask("FindTask");
-  find.OnExecuteEvent([this, run](const task::TTaskThread& t) { FindImagesTask(t, run); });
-  find.OnTerminatedEvent([this, run](task::TObject* sender) { LoadWallpapers(sender, run); });
-  try {
-    find.Start();
-  } catch (const std::system_error& error) {
-    // No search will ever end this run, so it ends here; a batch would wait
-    // for it forever, so it stops too, with its entry still ticked.
-    AddLog("ERR: the search could not be started: " + QString::fromLocal8Bit(error.what()));
-    if (BatchMode) Button3Click();
-    StopPath(TRunEnd::Stopped);
-  }
+  // In a batch the run makes its name's folders even when the site lists no
+  // wallpaper for it.
+  const control::TRunIn in = BatchMode ? control::TRunIn::Batch : control::TRunIn::Alone;
+  Driver = std::make_shared<control::TRunDriver>(Run, RunSettings(), in, MakeRunFace(*this, Run), *TaskManager,
+                                                 TerminatingFlag);
+  Driver->Start();
 }
 
 namespace {
@@ -111,7 +104,7 @@ QString EndCaption(TForm1::TRunEnd end) {
 
 void TForm1::StopPath(TRunEnd end) {
   Working = false;
-  if (Run) Run->Stop();
+  if (Driver) Driver->Stop();
   TaskManager->StopTasks();
   Button1->setText("Start");
   Status->setText(EndCaption(end));
@@ -131,28 +124,41 @@ void TForm1::StopPath(TRunEnd end) {
   Platform.PlayDoneSound();
 }
 
-void TForm1::AnnounceDone(const std::shared_ptr<download::TDownloadRun>& run) {
-  // A run that a newer one replaced counts down on its own and ends nothing.
-  if (!IsCurrent(*run)) {
-    run->CountDown();
-    return;
+TForm1::TRunEnd TForm1::EndOf(const control::TRunReport& report) {
+  if (!report.Problem.isEmpty()) return TRunEnd::CouldNotSave;
+  switch (report.Outcome) {
+    case control::TSearchOutcome::Links: return report.Stopped ? TRunEnd::Stopped : TRunEnd::Finished;
+    case control::TSearchOutcome::NoWallpapers: return TRunEnd::NoWallpapers;
+    case control::TSearchOutcome::Unreachable: return TRunEnd::Unreachable;
+    case control::TSearchOutcome::Stopped: return TRunEnd::Stopped;
   }
-  const int left = run->CountDown();
-  AddLog("LEFT THREADS: " + QString::number(left));
-  if (left > 0) return;
-  const bool stopped = !run->Working;  // by Stop or a failed write, before its end
-  if (Working) StopPath(TRunEnd::Finished);
-  LogAccount(*run, stopped);
+  return TRunEnd::Stopped;
+}
+
+void TForm1::RunEnded(const std::shared_ptr<download::TDownloadRun>& run, const control::TRunReport& report) {
+  // A run that a newer one replaced ends nothing.
+  if (!IsCurrent(*run)) return;
+  const TRunEnd end = EndOf(report);
+  // A Stop or a failed write has shown the run's end already.
+  if (Working) StopPath(end);
+  LogAccount(*run, report.Stopped);
   if (BatchMode) {
-    AddLog("BATCH Mode: ON, Selecting Next Task...  ");
-    RecordBatchEntry(run->FoundCnt);
-    SaveList();
-    if (!stopped) CountBatchRun(*run);
-    StartNext();
-    if (!BatchMode) NotifyBatchEnd();  // that was the last entry
+    BatchRunEnded(*run, report);
     return;
   }
-  NotifyRunEnd(*run, stopped);
+  switch (end) {
+    case TRunEnd::Unreachable:
+      // A site that never sent the first listing page is not a name without
+      // wallpapers: the user is told which, and why.
+      Platform.ShowMessage("The site could not be reached for \"" + run->Name + "\":\n" + run->FirstPage.Describe() +
+                           "\n\nCheck the addresses in [Site] of Settings.ini, or try again later.");
+      return;
+    case TRunEnd::NoWallpapers: return;
+    case TRunEnd::Finished:
+    case TRunEnd::Stopped:
+    case TRunEnd::CouldNotSave: break;
+  }
+  NotifyRunEnd(*run, report.Stopped);
   if (QDir(run->NameFolder).exists()) OpenOrLog(run->NameFolder);
 }
 

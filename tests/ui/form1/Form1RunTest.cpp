@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "control/window/Form1TestSupport.h"
+#include "ui/form1/Form1TestSupport.h"
 #include "fixture/Jpeg.h"
 #include "ui/TImage.h"
 #include "ui/TLabel.h"
@@ -184,7 +184,7 @@ TEST_F(Form1Fixture, NoLinksEndsTheRunAndOnlyInBatchModeStartsTheWorkersEmpty) {
 
   form.BatchMode = true;
   ASSERT_TRUE(RunName("Nobody"));
-  EXPECT_EQ(form.Status->text(), "Loading Wallpapers...");
+  EXPECT_EQ(form.Status->text(), "No Wallpapers Found!!!");
   EXPECT_TRUE(QDir(WorkDir.path() + "/Wallpapers/Nobody/1920x1200").exists());
   const QStringList log = LogLines();
   EXPECT_TRUE(log.contains("Thread #1 INDEX 0 OUT of Range: 0/0"));

@@ -1,0 +1,35 @@
+// The download phase on the main window: the rows of the workers, the bar and
+// the clock once the run's workers start, and each worker's end.
+
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include "ui/TForm1.h"
+#include "ui/TLabel.h"
+#include "ui/TListView.h"
+
+namespace ui {
+
+void TForm1::LoadWallpapers(const std::shared_ptr<download::TDownloadRun>& run, int workers) {
+  const QStringList& links = run->ImageLinks;
+  Log->setPlainText(links.join(u'\n'));
+  // What the search could not fetch stays said.
+  for (const QString& line : run->SearchLog) Log->appendPlainText(line);
+  Log->moveCursor(QTextCursor::End);  // so the lines that follow keep the view at the end
+  Status->setText("Loading Wallpapers...");
+  SetProgressMax(static_cast<int>(links.size()));
+  Seconds = 0;
+  Minutes = 0;
+  Timer1->start();
+  ListView3->clear();
+  for (int n = 1; n <= workers; ++n) ListView3->AddItem("Thread # " + QString::number(n))->setText(1, "Waiting...");
+}
+
+void TForm1::AnnounceDone(const std::shared_ptr<download::TDownloadRun>& run, int n, bool ran) {
+  if (ran || !IsCurrent(*run)) return;
+  // A worker that never ran shows it has finished all the same.
+  if (QTreeWidgetItem* row = ListView3->topLevelItem(n - 1)) row->setText(1, "Finished!");
+}
+
+}  // namespace ui

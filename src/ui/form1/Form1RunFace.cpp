@@ -1,0 +1,117 @@
+#include "ui/form1/Form1RunFace.h"
+
+#include <QProgressBar>
+#include <QTreeWidgetItem>
+
+#include "site/Discovery.h"
+#include "ui/PreviewPicture.h"
+#include "ui/TForm1.h"
+#include "ui/TImage.h"
+#include "ui/TLabel.h"
+#include "ui/TListView.h"
+#include "ui/WindowHandOff.h"
+
+namespace ui {
+
+namespace {
+
+class TForm1RunFace : public control::TRunFace, private site::TDiscoveryView {
+ public:
+  TForm1RunFace(TForm1& form, std::shared_ptr<download::TDownloadRun> run)
+      : Form_(form), Run_(std::move(run)), PreviewSize_(form.Image1->size()) {}
+
+  void Log(const QString& line) override {
+    Current_.Change([&] { Form_.AddLog(line); });
+  }
+  site::TDiscoveryView& SearchView() override { return *this; }
+
+  // Within its own run a stopped worker still reports its lines and rows, but
+  // no longer moves the bar the Stop filled.
+  void WorkerReport(int n, const QStringList& lines, const QString& status) override {
+    Current_.Change([&] {
+      for (const QString& line : lines) Form_.AddLog(line);
+      SetRow(n, status);
+    });
+  }
+  void LinkEnded(int n, const download::TLinkEnd& end) override {
+    Current_.Change([&] {
+      for (const QString& line : end.Lines) Form_.AddLog(line);
+      SetRow(n, end.Status);
+      if (!end.Caption.isEmpty()) {
+        Form_.CurrentPath = end.File;
+        Form_.Label3->setText(end.Caption);
+        // Workers' hand-offs may arrive out of order, so the run's count is read
+        // here: never below the worker's own, and the total for the last one shown.
+        Form_.Found->setText("Found: " + QString::number(Run_->FoundCnt.load()));
+      }
+      Form_.Account.Count(end);
+      if (!Run_->Working) return;
+      Form_.UpdateProgress(end.Position);
+      if (Form_.ProgressMax() > 0)
+        Form_.Label2->setText(site::PercentCaption(Form_.ProgressPosition(), Form_.ProgressMax()));
+    });
+  }
+  void Preview(const QString& id, const QString& path) override {
+    // Decoded here, on the worker, so the UI thread only shows the picture.
+    const QImage picture = LoadPreviewPicture(path, PreviewSize_, {.Cancel = Form_.TerminatingFlag.get()});
+    Current_.Change([&] {
+      if (!download::PreviewShows(id, Form_.CurrentPath)) return;
+      Form_.PreviewPath = path;
+      TMessage msg{WM_IMAGE_UPDATE, 0, reinterpret_cast<std::intptr_t>(&picture), 0};
+      Form_.SendMessage(msg);
+    });
+  }
+  void WriteFailed(const download::TWriteResult& failure) override {
+    Current_.Change([&] { Form_.StopForWriteFailure(*Run_, failure); });
+  }
+
+  void DownloadStarting(int workers) override {
+    if (Form_.IsCurrent(*Run_)) Form_.LoadWallpapers(Run_, workers);
+  }
+  void WorkerEnded(int n, bool ran) override { Form_.AnnounceDone(Run_, n, ran); }
+  void RunEnded(const control::TRunReport& report) override { Form_.RunEnded(Run_, report); }
+
+ private:
+  // The search's view. Reads always answer; changes are dropped once the run
+  // was stopped or replaced, so the window keeps showing "Stopped" after a
+  // Stop, and a newer run's controls stay its own.
+  QString SearchedName() override { return Run_->Name; }
+  void SetStatus(const QString& caption) override {
+    Searching_.Change([&] { Form_.Status->setText(caption); });
+  }
+  void SetPercent(const QString& caption) override {
+    Searching_.Change([&] { Form_.Label2->setText(caption); });
+  }
+  void SetProgressMax(int max) override {
+    Searching_.Change([&] { Form_.SetProgressMax(max); });
+  }
+  int ProgressMax() override { return Always_.Read<int>([&] { return Form_.ProgressMax(); }); }
+  int ProgressPosition() override { return Always_.Read<int>([&] { return Form_.ProgressPosition(); }); }
+  void UpdateProgress(int position) override {
+    Searching_.Change([&] { Form_.UpdateProgress(position); });
+  }
+  void AddLog(const QString& line) override {
+    Run_->SearchLog << line;
+    Searching_.Change([&] { Form_.AddLog(line); });
+  }
+
+  void SetRow(int n, const QString& status) {
+    if (status.isEmpty()) return;
+    if (QTreeWidgetItem* row = Form_.ListView3->topLevelItem(n - 1)) row->setText(1, status);
+  }
+
+  TForm1& Form_;
+  const std::shared_ptr<download::TDownloadRun> Run_;
+  const QSize PreviewSize_;  // of Image1, which never changes size
+  const TWindowHandOff Current_{[this] { return Form_.IsCurrent(*Run_); }};
+  const TWindowHandOff Searching_{[this] { return Form_.IsCurrent(*Run_) && Run_->Working; }};
+  const TWindowHandOff Always_{[] { return true; }};
+};
+
+}  // namespace
+
+std::shared_ptr<control::TRunFace> MakeRunFace(TForm1& form, std::shared_ptr<download::TDownloadRun> run) {
+  return std::make_shared<TForm1RunFace>(form, std::move(run));
+}
+
+}  // namespace ui
