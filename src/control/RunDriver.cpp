@@ -79,6 +79,12 @@ void TRunDriver::Stop() {
   for (int n = 1; n <= Threads_; ++n) Tasks_.StopTask(WorkerTask(n));
 }
 
+bool TRunDriver::StoppedFromOutside() const {
+  // The terminating flag ends every fetch at once, so its work may end the
+  // run before the driving thread has passed the stop on.
+  return StopAsked_ || *Terminating_;
+}
+
 void TRunDriver::Search() {
   // The run's own flag: its stop gives up the search's fetch in progress.
   const site::TRunContext context{Run_->Working, *Terminating_, Run_->Fetch, &Run_->Working,
@@ -91,7 +97,7 @@ void TRunDriver::Search() {
 
 void TRunDriver::SearchEnded() {
   Report_.FirstPage = Run_->FirstPage;
-  Report_.Outcome = StopAsked_ || !Run_->Working ? TSearchOutcome::Stopped : SearchOutcome(*Run_);
+  Report_.Outcome = StoppedFromOutside() || !Run_->Working ? TSearchOutcome::Stopped : SearchOutcome(*Run_);
   Face_.SearchEnded(*Run_, Report_.Outcome);
   const bool links = Report_.Outcome == TSearchOutcome::Links;
   // A batch goes on to its download phase even when the site lists no
@@ -167,7 +173,7 @@ void TRunDriver::End() {
   {
     std::lock_guard lock(WriteFailureMutex_);
     if (WriteFailure_) Report_.Problem = "Can not save - " + WriteFailure_->Describe();
-    Report_.Stopped = Report_.Outcome == TSearchOutcome::Stopped || StopAsked_ || WriteFailure_.has_value();
+    Report_.Stopped = Report_.Outcome == TSearchOutcome::Stopped || StoppedFromOutside() || WriteFailure_.has_value();
   }
   Report_.Found = Run_->FoundCnt;
   Report_.NotLoaded = Run_->NotLoadedCnt;

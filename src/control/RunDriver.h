@@ -84,6 +84,7 @@ class TRunDriver : public std::enable_shared_from_this<TRunDriver> {
   void WorkerEnded(int n, bool ran);
   void WriteFailed(const download::TWriteResult& failure);
   void End();
+  bool StoppedFromOutside() const;
 
   const std::shared_ptr<download::TDownloadRun> Run_;
   const site::TSiteUrls Site_;

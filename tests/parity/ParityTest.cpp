@@ -38,7 +38,7 @@
 #include "control/IniFile.h"
 #include "control/LastSession.h"
 #include "control/RunCore.h"
-#include "control/window/Form1TestSupport.h"
+#include "ui/form1/Form1TestSupport.h"
 #include "download/DiskLayout.h"
 #include "fixture/FixtureSite.h"
 #include "fixture/Jpeg.h"
@@ -253,6 +253,8 @@ bool IsWindowOnlyLine(const QString& line) {
 class TLogPage {
  public:
   explicit TLogPage(ui::TForm1& form) : Form_(form) {
+    // What the page holds before any run is not a line of one.
+    if (const QString text = form.Log->toPlainText(); !text.isEmpty()) Shown_ = text.split(u'\n');
     // Only a fresh start takes text away; a new line only adds.
     QObject::connect(form.Log->document(), &QTextDocument::contentsChange, form.Log,
                      [this](int, int removed, int) { Restarted_ = Restarted_ || removed > 0; });
