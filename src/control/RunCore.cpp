@@ -20,6 +20,9 @@ namespace {
 // How often a waiting run looks at its stop flag: a stop ends the fetches in
 // progress within the same slice.
 constexpr std::chrono::milliseconds kStopSlice{50};
+// A task's thread ends right after its end was told; this only bounds a
+// thread the system never schedules again.
+constexpr std::chrono::seconds kThreadsEnd{10};
 
 // The command's face of a run: every call reaches the observer under one
 // lock, so it sees one call at a time.
@@ -199,6 +202,9 @@ TRunReport RunName(const QString& name, const TRunSettings& settings, TRunObserv
       stopSent = true;
     }
   }
+  // The tasks' threads let go of the driver, its face and the run as they end,
+  // after their ends were told; none may still hold them once this returns.
+  task::WaitForTaskThreads(kThreadsEnd);
   return driver->Report();
 }
 
