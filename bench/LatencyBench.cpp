@@ -23,6 +23,7 @@
 //
 // Usage: latency_bench [--rtt 0,40,200] [--faces window,command]
 //                      [--schemes http,https] [--links 1000] [--workers 50]
+// LATENCY_TRACE=1 prints when ostrana-get's requests reach the site.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QMetaObject>
 #include <QSpinBox>
 #include <QComboBox>
@@ -143,7 +145,9 @@ class TLatencyBench {
       Site_.Server().SetTls(host, tls);
     Site_.Server().SetRoundTrip(std::chrono::milliseconds(0));
     Site_.AddName(Name_);  // the pages name the main site's address, which the scheme changes
-    TransferS_ = MeasureTransfer();
+    // Once per scheme, on loopback with no round trip.
+    if (!Transfers_.contains(scheme)) Transfers_[scheme] = MeasureTransfer();
+    TransferS_ = Transfers_[scheme];
     Site_.Server().SetRoundTrip(std::chrono::milliseconds(rttMs));
   }
 
@@ -220,12 +224,16 @@ class TLatencyBench {
     settings.close();
     Site_.Server().ClearLog();
     std::atomic<bool> over{false};
+    const Clock::time_point started = Clock::now();
     Clock::time_point firstImage{};
     std::thread watch([&] {
       std::size_t seen = 0;
       while (!over) {
         if (!Site_.Server().WaitForRequests(int(seen) + 1, std::chrono::milliseconds(20))) continue;
         const std::vector<fixture::TRequestRecord> log = Site_.Server().Requests();
+        for (std::size_t i = seen; i < log.size(); ++i)
+          if (qEnvironmentVariableIsSet("LATENCY_TRACE"))
+            std::printf("  %.3f s: host %d %s\n", Seconds(Clock::now() - started), log[i].Host, log[i].Target.constData());
         for (std::size_t i = seen; i < log.size(); ++i)
           if (log[i].Host == fixture::TFixtureSite::kImageHost) {
             firstImage = Clock::now();
@@ -306,6 +314,7 @@ class TLatencyBench {
   int Pages_ = 0;
   qsizetype ImageBytes_ = 0;
   double TransferS_ = 0;
+  QMap<QString, double> Transfers_;
 };
 
 QString Ratio(double value, double ideal) {
