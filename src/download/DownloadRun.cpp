@@ -8,8 +8,13 @@ std::mutex& TDownloadRun::WriteGate() {
 }
 
 void TDownloadRun::Stop() {
-  std::lock_guard gate(WriteGate());
-  Working = false;
+  {
+    std::lock_guard gate(WriteGate());
+    Working = false;
+  }
+  // The run has ended: its kept connections end with it, not when the window
+  // lets go of the run.
+  if (Fetch.Connections) Fetch.Connections->Close();
 }
 
 }  // namespace download

@@ -25,7 +25,7 @@ using TFetchBytesFn =
     std::function<site::TFetchResult(const QString& url, QByteArray& buffer, const site::TWaitReport& onWait)>;
 
 struct TDownloadTimings {
-  std::chrono::milliseconds FetchPause{200};  // after every fetch attempt
+  std::chrono::milliseconds FetchPause{200};  // between two fetch attempts of a worker
 };
 
 struct TDownloadRun {
@@ -61,7 +61,8 @@ struct TDownloadRun {
   // One worker has ended; the number still working.
   int CountDown() { return --ThreadsLeft; }
   // Ends the run's work: once this returns, none of its workers changes a
-  // file any more, so a newer run of the same name owns the folder.
+  // file any more, so a newer run of the same name owns the folder. The
+  // run's kept connections close.
   void Stop();
   // Runs `change` (a rename or removal in the run's folders) only while the
   // run goes on, and in one step with that check; false when it was stopped.

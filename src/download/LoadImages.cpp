@@ -59,10 +59,20 @@ void TWallpaperWorker::Work(const TWorkerShare& share) {
       Host_.EndLink(n, end);
       i += stride;
       if (Terminating_ || !ThreadActive_ || i >= count || !Run_.Working) break;
+      // The pause after the last fetch comes before the next link, so the
+      // worker's last link ends without one.
+      PayPause();
+      if (Terminating_ || !ThreadActive_ || !Run_.Working) break;
     }
   }
   lines << "Finished Thread #: " + Num(n);
   Host_.Report(n, lines, QStringLiteral("Finished!"));
+}
+
+void TWallpaperWorker::PayPause() {
+  if (!PauseOwed_) return;
+  PauseOwed_ = false;
+  std::this_thread::sleep_for(Run_.Timings.FetchPause);
 }
 
 bool TWallpaperWorker::GoOn() const { return !Terminating_ && ThreadActive_ && Run_.Working; }
@@ -134,8 +144,9 @@ TWallpaperWorker::TDownload TWallpaperWorker::DownloadImage(const QString& url, 
   // The site's waits show in the worker's row, and once per closing in the log.
   const site::TWaitReport onWait = [this](const site::TGateWait& wait) { Host_.Waiting(Number_, wait); };
   for (int a = 1;; ++a) {
+    PayPause();
     fetched = Fetch_(url, buffer, onWait);
-    std::this_thread::sleep_for(Run_.Timings.FetchPause);
+    PauseOwed_ = true;
     if (Terminating_ || fetched || fetched.IsFinal() || a >= kMaxAttempts || !Run_.Working) break;
   }
   if (fetched.IsFinal()) return {false, fetched.Describe(), {}};

@@ -55,6 +55,10 @@ class TWallpaperWorker {
   // Reports a failed write; true when it stopped the run.
   bool WriteFailed(const TWriteResult& failure);
   bool GoOn() const;
+  // The pause between two fetches of this worker, when a fetch came last: it
+  // is waited before the next fetch or the next link, never after the
+  // worker's last fetch.
+  void PayPause();
 
   TDownloadRun& Run_;
   TWorkerHost& Host_;
@@ -63,6 +67,7 @@ class TWallpaperWorker {
   const std::atomic<bool>& Terminating_;
   int Number_ = 0;       // the worker's number, from 1
   QString Thread_;  // "Thread #n", for log lines
+  bool PauseOwed_ = false;
 };
 
 }  // namespace download

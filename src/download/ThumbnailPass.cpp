@@ -1,8 +1,13 @@
 #include "download/ThumbnailPass.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "download/Catalogue.h"
 #include "download/DiskLayout.h"
@@ -45,16 +50,48 @@ TThumbnailPass::TThumbnailPass(TThumbnailSettings settings, TThumbnailView& view
              if (wait.Announce) View_.AddLog(wait.Text());
            }} {}
 
-bool TThumbnailPass::GoOn() const { return Alive_.load() && !Terminating_.load(); }
+bool TThumbnailPass::GoOn() const { return Alive_.load() && !Terminating_.load() && !Ended_.load(); }
 
 void TThumbnailPass::Run() {
-  for (int i = 0; GoOn(); ++i) {
+  const int threads = std::clamp(Settings_.Fetch.Threads, 1, kMaxThreads);
+  std::vector<std::thread> helpers;
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
+  for (int t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back([this, &failure = failures[size_t(t)]] {
+        try {
+          VisitAll();
+        } catch (...) {
+          failure = std::current_exception();
+          Ended_ = true;
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // fewer names at once
+    }
+  }
+  try {
+    VisitAll();
+  } catch (...) {
+    failures[0] = std::current_exception();
+    Ended_ = true;
+  }
+  for (std::thread& helper : helpers) helper.join();
+  // The pass is over: its connections are not kept while the window keeps it.
+  if (Run_.Fetch.Connections) Run_.Fetch.Connections->Close();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TThumbnailPass::VisitAll() {
+  while (GoOn()) {
+    const int i = Next_++;
     const int count = View_.ItemCount();  // the list may have grown meanwhile
     if (i >= count) return;
     const std::optional<QString> caption = View_.Caption(i);
     if (!caption) return;
     View_.ShowProgress("Image: " + Num(i + 1) + " of " + Num(count));
-    if (Visit(i, *caption) == TNext::End) return;
+    if (Visit(i, *caption) == TNext::End) Ended_ = true;
   }
 }
 

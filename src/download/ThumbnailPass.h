@@ -1,8 +1,11 @@
 #pragma once
 // The thumbnail pass of the name catalogue, without a window: for every name
 // of the catalogue that has no thumbnail in AllGirls, the first wallpaper of
-// the name's first listing page is fetched and kept as its thumbnail. The
-// window implements the view; tests drive the pass with a recording one.
+// the name's first listing page is fetched and kept as its thumbnail. Up to
+// the run's thread count (Fetch.Threads) of names are under way at once, each
+// in the catalogue's order of starting. The window implements the view; tests
+// drive the pass with a recording one. The view's calls may come from several
+// threads at once.
 
 #include <QString>
 #include <atomic>
@@ -59,14 +62,18 @@ class TThumbnailPass {
 
   // Visits the items from the first until the last (counted anew before each),
   // a stop, the program's closing, or a failure that every later name would
-  // share (no AllGirls folder, a disk that takes no file).
+  // share (no AllGirls folder, a disk that takes no file). Returns once every
+  // name under way has ended; the pass's connections close then.
   void Run();
 
   static constexpr int kLinkCalls = 50;   // GetLinks calls for a name's first wallpaper link
   static constexpr int kImageCalls = 20;  // LoadWithSynaps calls for its picture
+  static constexpr int kMaxThreads = 50;  // as many as a run's workers
 
  private:
   enum class TNext { GoOn, End };
+  // One thread's share: the next item not yet taken, until the pass ends.
+  void VisitAll();
   TNext Visit(int i, const QString& caption);
   // The first wallpaper link of the name's first listing page; none when the
   // page gave none after all its calls.
@@ -82,6 +89,8 @@ class TThumbnailPass {
   // each call makes one try.
   const std::atomic<bool> Working_{false};
   const site::TRunContext Run_;
+  std::atomic<int> Next_{0};        // the next item to take
+  std::atomic<bool> Ended_{false};  // a failure every later name would share
 };
 
 }  // namespace download

@@ -1,7 +1,12 @@
 #include "site/Discovery.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "site/Markup.h"
 #include "site/Retry.h"
@@ -46,8 +51,12 @@ QString SiteMovedLine(const TFetchResult& Result) {
 TDiscovery::TDiscovery(const TRunContext& Run, const TSiteUrls& Urls, TDiscoveryView& View)
     : Run_(Run), Urls_(Urls), View_(View) {
   Run_.OnWait = [this, told = Run.OnWait](const TGateWait& wait) {
-    // The search is the run's only thread: each of its waits is news.
-    View_.AddLog(wait.Text());
+    // The search is the run's only work yet; its pages wait together, so one
+    // line tells a closing, as the workers' lines do.
+    if (wait.Announce) {
+      std::lock_guard lock(ViewMutex_);
+      View_.AddLog(wait.Text());
+    }
     if (told) told(wait);
   };
 }
@@ -63,21 +72,71 @@ void TDiscovery::FindImages(const QString& URL, QStringList& LinkList) {
   LinkList.clear();
   QStringList pages;
   GetPages(URL, pages);
-  View_.SetStatus(QStringLiteral("Searching for Wallpapers..."));
   const int max = BarValue(pages.size());
-  View_.SetProgressMax(max);
-  const QString first = WithTrailingSlash(URL);
-  for (qsizetype i = 0; i < pages.size(); ++i) {
-    // The bar is this search's own, so its position is what was just set.
-    const int position = std::min(BarValue(i), max);
-    View_.UpdateProgress(position);
-    if (max > 0) View_.SetPercent(PercentCaption(position, max));
-    const QString page = WithTrailingSlash(pages[i]);
-    const TFetchResult result = site::GetLinks(page, LinkList, Run_, Urls_.WallpaperHostUrl);
-    Report(page, result);
-    if (!FirstPage_ && page.compare(first, Qt::CaseInsensitive) == 0) FirstPage_ = result;
+  {
+    std::lock_guard lock(ViewMutex_);
+    View_.SetStatus(QStringLiteral("Searching for Wallpapers..."));
+    View_.SetProgressMax(max);
+    View_.UpdateProgress(0);
+    if (max > 0) View_.SetPercent(PercentCaption(0, max));
   }
+  const QString first = WithTrailingSlash(URL);
+  // Each page's links in a list of its own, joined in the pages' order once
+  // all have arrived, so the order they arrive in changes nothing.
+  std::vector<QStringList> found(size_t(pages.size()));
+  std::atomic<qsizetype> next{0};
+  qsizetype arrived = 0;  // under ViewMutex_
+  auto visit = [&] {
+    for (;;) {
+      const qsizetype i = next++;
+      if (i >= pages.size()) return;
+      // A stopped search starts no page; those under way give up at once.
+      if (Run_.Stopped()) return;
+      const QString page = WithTrailingSlash(pages[i]);
+      const TFetchResult result = site::GetLinks(page, found[size_t(i)], Run_, Urls_.WallpaperHostUrl);
+      std::lock_guard lock(ViewMutex_);
+      Report(page, result);
+      if (!FirstPage_ && page.compare(first, Qt::CaseInsensitive) == 0) FirstPage_ = result;
+      // The bar counts the pages that have arrived; a stopped search shows nothing more.
+      const int position = std::min(BarValue(++arrived), max);
+      if (!Run_.Stopped()) {
+        View_.UpdateProgress(position);
+        View_.SetPercent(PercentCaption(position, max));
+      }
+    }
+  };
+  RunAtOnce(std::min<qsizetype>(std::max(Run_.Fetch.Threads, 1), pages.size()), visit);
+  for (QStringList& links : found) LinkList += links;
+  // The bar and its caption start the download phase from nothing.
+  std::lock_guard lock(ViewMutex_);
   View_.UpdateProgress(0);
+  if (max > 0 && !Run_.Stopped()) View_.SetPercent(PercentCaption(0, max));
+}
+
+void TDiscovery::RunAtOnce(qsizetype Threads, const std::function<void()>& Visit) {
+  std::vector<std::thread> helpers;
+  std::vector<std::exception_ptr> failures(size_t(std::max<qsizetype>(Threads, 1)));
+  for (qsizetype t = 1; t < Threads; ++t) {
+    try {
+      helpers.emplace_back([&Visit, &failure = failures[size_t(t)]] {
+        try {
+          Visit();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // fewer at once; the pages still all get their turn
+    }
+  }
+  try {
+    Visit();
+  } catch (...) {
+    failures[0] = std::current_exception();
+  }
+  for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TDiscovery::GetPages(const QString& URL, QStringList& SL) {
@@ -85,7 +144,10 @@ void TDiscovery::GetPages(const QString& URL, QStringList& SL) {
   const QString url = WithTrailingSlash(URL);
   QStringList lines;
   FirstPage_ = DownloadPage(url, lines, Run_);
-  Report(url, FirstPage_);
+  {
+    std::lock_guard lock(ViewMutex_);
+    Report(url, FirstPage_);
+  }
   // A site that has moved for good links its pages by its new address.
   const QString mainSite = FirstPage_.MovedTo.isEmpty() ? Urls_.MainSiteUrl : FirstPage_.MovedTo;
   const int max = BarValue(lines.size());
@@ -114,7 +176,9 @@ void TDiscovery::GetPages(const QString& URL, QStringList& SL) {
 }
 
 void TDiscovery::GetLinks(const QString& URL, QStringList& SL) {
-  Report(WithTrailingSlash(URL), site::GetLinks(URL, SL, Run_, Urls_.WallpaperHostUrl));
+  const TFetchResult result = site::GetLinks(URL, SL, Run_, Urls_.WallpaperHostUrl);
+  std::lock_guard lock(ViewMutex_);
+  Report(WithTrailingSlash(URL), result);
 }
 
 void TDiscovery::Report(const QString& URL, const TFetchResult& Result) {

@@ -1,11 +1,15 @@
 #pragma once
 // Turning a person's name into the sorted, duplicate-free list of that
 // person's wallpaper links: the first listing page gives the further listing
-// pages, every listing page gives wallpaper links.
+// pages, every listing page gives wallpaper links. Once the first page has
+// named the others, up to the run's thread count of them are fetched at once;
+// the view is told one thing at a time.
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <mutex>
 
 #include "site/RunContext.h"
 #include "site/SiteUrls.h"
@@ -48,8 +52,11 @@ class TDiscovery {
 
   // The search task's body: ImageLinks becomes the links of the name searched for.
   void FindImagesTask(QStringList& ImageLinks);
-  // LinkList becomes the links of all listing pages that start from URL.
-  // Every page is requested even after a stop, with one try each.
+  // LinkList becomes the links of all listing pages that start from URL, in
+  // the pages' order, however they arrive; Run.Fetch.Threads of them are
+  // fetched at once. Outside a run (Working false) every page gets one try;
+  // once the search is stopped (Alive false) no further page is asked for and
+  // those under way give up at once.
   void FindImages(const QString& URL, QStringList& LinkList);
   // Appends to SL the listing pages found on the page at URL and URL itself,
   // then sorts SL and removes its duplicates.
@@ -64,8 +71,14 @@ class TDiscovery {
  private:
   // Logs a page that could not be fetched, once per address and search, and a
   // site that has moved, once per search; a stopped search says nothing more.
+  // With ViewMutex_ held.
   void Report(const QString& URL, const TFetchResult& Result);
+  // Runs Visit on this thread and on Threads - 1 more, and returns once all
+  // have returned; an exception of any of them comes back here.
+  static void RunAtOnce(qsizetype Threads, const std::function<void()>& Visit);
 
+  // The view, FirstPage_ and what was reported are changed by one page at a time.
+  std::mutex ViewMutex_;
   QSet<QString> Reported_;
   bool MovedSaid_ = false;
   TFetchResult FirstPage_;

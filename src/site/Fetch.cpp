@@ -11,6 +11,7 @@
 
 #include <QUrl>
 
+#include "site/ConnectionSlot.h"
 #include "site/HttpStatus.h"
 #include "site/TextDecode.h"
 #include "site/Units.h"
@@ -24,11 +25,6 @@ using std::chrono::milliseconds;
 
 // How often a fetch looks at its stop flags and its bounds.
 constexpr milliseconds kPollSlice{50};
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct TUrlDeleter {
   void operator()(CURLU* U) const { curl_url_cleanup(U); }
@@ -269,14 +265,51 @@ struct THop {
   QString Proxy;        // the one the request went through; empty: none
 };
 
+// The handles one hop goes through: a slot of the run's kept connections, or
+// handles of its own that keep nothing. Checked in again when the hop ends.
+class THandles {
+ public:
+  explicit THandles(const std::shared_ptr<TConnections>& Connections) : Connections_(Connections) {
+    if (Connections_) Slot_ = Connections_->CheckOut();
+    if (Slot_) {
+      // Every option is set afresh below; the connections, the TLS sessions
+      // and the share stay.
+      curl_easy_reset(Slot_->Easy);
+      Easy_ = Slot_->Easy;
+      Multi_ = Slot_->Multi;
+    } else {
+      OwnEasy_.reset(curl_easy_init());
+      OwnMulti_.reset(curl_multi_init());
+      Easy_ = OwnEasy_.get();
+      Multi_ = OwnMulti_.get();
+    }
+  }
+  ~THandles() {
+    if (Slot_) Connections_->CheckIn(std::move(Slot_));
+  }
+  THandles(const THandles&) = delete;
+  THandles& operator=(const THandles&) = delete;
+
+  CURL* Easy() const { return Easy_; }
+  CURLM* Multi() const { return Multi_; }
+  bool Kept() const { return bool(Slot_); }
+
+ private:
+  std::shared_ptr<TConnections> Connections_;
+  TConnectionSlotPtr Slot_;
+  TEasyPtr OwnEasy_;
+  TMultiPtr OwnMulti_;
+  CURL* Easy_ = nullptr;
+  CURLM* Multi_ = nullptr;
+};
+
 THop Transfer(const TRequest& Request, const TFetchStop& Stop, const TFetchOptions& Options, qint64 MaxBody,
               QByteArray& Body) {
   THop hop;
   // An empty "Accept:" keeps libcurl's own Accept line off the wire.
   TListPtr headers = MakeHeaderList(Request.Headers + QByteArrayList{"Accept:"});
-  TEasyPtr easy(curl_easy_init());
-  TMultiPtr multi(curl_multi_init());
-  if (!headers || !easy || !multi) {
+  const THandles handles(Options.Connections);
+  if (!headers || !handles.Easy() || !handles.Multi()) {
     hop.Result = Failed(TFetchFailure::Network, QStringLiteral("out of memory"));
     return hop;
   }
@@ -286,9 +319,10 @@ THop Transfer(const TRequest& Request, const TFetchStop& Stop, const TFetchOptio
   const QByteArray caFile = Options.CaFile.toLocal8Bit();
 
   TTransfer transfer;
-  transfer.Easy = easy.get();
+  CURL* e = handles.Easy();
+  CURLM* multi = handles.Multi();
+  transfer.Easy = e;
   transfer.MaxBody = std::max<qint64>(MaxBody, 0);
-  CURL* e = easy.get();
   curl_easy_setopt(e, CURLOPT_CURLU, Request.Url.get());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
@@ -300,9 +334,12 @@ THop Transfer(const TRequest& Request, const TFetchStop& Stop, const TFetchOptio
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, transfer.Error);
   // Redirects are followed by the caller, each hop with a request of its own.
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(e, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+  if (!handles.Kept()) {
+    // Nothing to keep it for: the connection and the name's look-up go with the call.
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(e, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+  }
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(std::max<milliseconds::rep>(Options.ConnectTimeout.count(), 1)));
   // A name lookup still running when the fetch is given up is left to finish
@@ -315,7 +352,7 @@ THop Transfer(const TRequest& Request, const TFetchStop& Stop, const TFetchOptio
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, OnConnected);
   curl_easy_setopt(e, CURLOPT_PREREQDATA, &transfer);
-  if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) {
+  if (curl_multi_add_handle(multi, e) != CURLM_OK) {
     hop.Result = Failed(TFetchFailure::Network, QStringLiteral("out of memory"));
     return hop;
   }
@@ -326,13 +363,13 @@ THop Transfer(const TRequest& Request, const TFetchStop& Stop, const TFetchOptio
   TFetchResult& result = hop.Result;
   for (;;) {
     int running = 0;
-    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
       result = Failed(TFetchFailure::Network, QStringLiteral("the transfer failed"));
       break;
     }
     if (running == 0) {
       int queued = 0;
-      CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
+      CURLMsg* message = curl_multi_info_read(multi, &queued);
       const CURLcode code = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_RECV_ERROR;
       if (code != CURLE_OK) {
         result = Classify(code, e, transfer, Options, Request, proxy);
@@ -372,12 +409,12 @@ THop Transfer(const TRequest& Request, const TFetchStop& Stop, const TFetchOptio
       }
       wait = std::min({wait, Options.DataTimeout - idle, Options.LowSpeedWindow - slow});
     }
-    if (curl_multi_poll(multi.get(), nullptr, 0, int(wait.count()) + 1, nullptr) != CURLM_OK) {
+    if (curl_multi_poll(multi, nullptr, 0, int(wait.count()) + 1, nullptr) != CURLM_OK) {
       result = Failed(TFetchFailure::Network, QStringLiteral("the transfer failed"));
       break;
     }
   }
-  curl_multi_remove_handle(multi.get(), e);
+  curl_multi_remove_handle(multi, e);
   if (result) Body = std::move(transfer.Body);
   return hop;
 }
@@ -501,6 +538,7 @@ TFetchOptions ProcessFetchOptions() {
 TFetchOptions OptionsForRun(TFetchOptions Options, const TSiteUrls& Site) {
   if (Site.Proxy) Options.Proxy = Site.Proxy;
   Options.Gates = std::make_shared<THostGates>(Options.Gate);
+  Options.Connections = std::make_shared<TConnections>();
   return Options;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // The two one-shot fetches every network access goes through: one HTTP/1.0 GET
-// over a connection of its own (http or https, directly or through a proxy),
-// with nothing (connection, cookies, DNS cache, headers) kept from one call to
-// the next, so any number of threads may fetch at once.
+// (http or https, directly or through a proxy), with no cookie or header kept
+// from one call to the next, so any number of threads may fetch at once.
+// Inside a run (options from OptionsForRun) a fetch goes on a connection the
+// run keeps open from an earlier fetch to the same host, when there is one,
+// and resumes the run's TLS sessions; a kept connection the server has closed
+// meanwhile is replaced at once, and that costs no try. Without a run's
+// connections every call opens a connection of its own and keeps nothing.
 //
 // The status decides what a body is worth: a 5xx or 429 is a refusal, tried
 // again once the host's gate opens, up to a bound; a redirect is followed (at
@@ -24,6 +28,7 @@
 #include <memory>
 #include <optional>
 
+#include "site/Connections.h"
 #include "site/FetchResult.h"
 #include "site/FetchStop.h"
 #include "site/HostGate.h"
@@ -65,6 +70,12 @@ struct TFetchOptions {
   TProxyEnvironment ProxyEnvironment{};
   // The certificates an https host must chain to; empty: the system's store.
   QString CaFile{};
+  // The connections the threads of one run or pass keep and share; none: each
+  // fetch opens its own and keeps nothing.
+  std::shared_ptr<TConnections> Connections{};
+  // The run's thread count: how many listing pages a search, or how many
+  // names a thumbnail pass, has under way at once.
+  int Threads = 1;
 };
 
 // The options as the program starts with them: the process's proxy variables,
@@ -72,7 +83,9 @@ struct TFetchOptions {
 TFetchOptions ProcessFetchOptions();
 
 // The options one run or pass fetches Site with: its [Site] proxy, when it
-// names one, and host gates of its own that all its threads share.
+// names one, and host gates and kept connections of its own that all its
+// threads share. A run ends its connections with Options.Connections->Close(),
+// or when the last copy of the options goes.
 TFetchOptions OptionsForRun(TFetchOptions Options, const TSiteUrls& Site);
 
 // The header lines sent after the request line, in their order; empty when URL

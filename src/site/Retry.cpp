@@ -51,6 +51,8 @@ TFetchResult DownloadIndexPage(const QString& URL, QStringList& SL, const TRunCo
 TFetchResult GetNames(const QString& URL, QStringList& SL, const TRunContext& Run) {
   QStringList lines;
   const TFetchResult result = DownloadIndexPage(WithTrailingSlash(URL), lines, Run);
+  // The index is the whole of its pass: the connection it came on is not kept.
+  if (Run.Fetch.Connections) Run.Fetch.Connections->Close();
   for (const QString& line : lines)
     if (const std::optional<QString> name = IndexLineName(line)) SL.append(*name);
   return result;

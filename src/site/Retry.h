@@ -49,7 +49,7 @@ TFetchResult DownloadIndexPage(const QString& URL, QStringList& SL, const TRunCo
 
 // Appends to SL the names of the index page at URL ("/" appended when
 // missing), asked for with up to kIndexPageCalls calls. Returns the outcome of
-// the last call.
+// the last call. The connections of Run.Fetch close afterwards.
 TFetchResult GetNames(const QString& URL, QStringList& SL, const TRunContext& Run);
 
 }  // namespace site

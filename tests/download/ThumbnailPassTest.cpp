@@ -167,6 +167,44 @@ TEST_F(ThumbnailPassTest, EachNameEndsStoredFailedOrBusyAndThePassGoesOn) {
   }
 }
 
+// With the run's thread count above one, that many names are under way at
+// once, and each still ends as alone: stored, once, with its own state and line.
+TEST_F(ThumbnailPassTest, SeveralNamesAreFetchedAtOnce) {
+  const QByteArray jpeg = fixture::MakeJpeg(640, 480);
+  QStringList names;
+  for (int n = 0; n < 12; ++n) {
+    const QString name = "Name " + QString(QChar(u'A' + n));
+    names << name;
+    const fixture::TSiteName site = fixture::MakeSiteName(name, 1, 1, jpeg, 100 + n);
+    Site.AddName(site);
+    fixture::TResponse page;
+    page.Body = Site.ListingPage(site, 1);
+    page.Delay = 100ms;  // a far site: the pages are under way together
+    Site.Server().SetRoute(TFixtureSite::kMainHost, TFixtureSite::ListingTarget(site.Slug, 1), page);
+  }
+  ASSERT_TRUE(MakeAllGirls());
+  Settings.Fetch.Threads = 4;
+  TRecordingView view(names);
+  const auto started = std::chrono::steady_clock::now();
+  Run(view);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_GT(Site.Server().PeakInFlight(TFixtureSite::kMainHost), 1);
+  EXPECT_LT(took, 12 * 100ms);  // one after another would take that long at least
+  QStringList states = view.Only("State");
+  states.sort();
+  QStringList expected;
+  for (int n = 0; n < 12; ++n)
+    expected << QString::number(n) + " " + names[n] + " Busy" << QString::number(n) + " " + names[n] + " Stored";
+  expected.sort();
+  EXPECT_EQ(states, expected);
+  for (const QString& name : names) {
+    EXPECT_TRUE(QFile::exists(AllGirls() + "/" + name + ".jpg")) << name.toStdString();
+    EXPECT_EQ(Site.Server().RequestCount(TFixtureSite::kMainHost,
+                                         TFixtureSite::ListingTarget(fixture::SiteSlug(name), 1)), 1);
+  }
+  EXPECT_EQ(view.Only("Label5").size(), 12);
+}
+
 TEST_F(ThumbnailPassTest, WithoutTheFolderThePassEndsBeforeAnyRequest) {
   Site.AddName(fixture::MakeSiteName("Ann One", 1, 1, fixture::MakeJpeg(640, 480)));
   const struct {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 
 #include "site/SiteTestSupport.h"
 #include "fixture/FixtureSite.h"
@@ -152,8 +153,9 @@ TEST_F(DiscoveryTest, ControlChangesInOrder) {
       // GetPages: each line's caption shows the bar as the previous line left it.
       "Status:Searching for pages...", "Max:3", "Label2:0%", "Pos:0", "Label2:0%", "Pos:1", "Label2:33%", "Pos:2",
       "Pos:0",
-      // FindImages: each page's caption shows that page's own share.
-      "Status:Searching for Wallpapers...", "Max:2", "Pos:0", "Label2:0%", "Pos:1", "Label2:50%", "Pos:0"};
+      // FindImages: the bar counts the pages as they arrive.
+      "Status:Searching for Wallpapers...", "Max:2", "Pos:0", "Label2:0%", "Pos:1", "Label2:50%", "Pos:2",
+      "Label2:100%", "Pos:0", "Label2:0%"};
   EXPECT_EQ(View.Calls, expected);
 }
 
@@ -177,7 +179,7 @@ TEST_F(DiscoveryTest, AnEmptyFirstPageStillCountsAsOnePage) {
   Discovery.FindImages(Site.MainSiteUrl() + "/x/wallpapers/", links);
   EXPECT_TRUE(links.isEmpty());
   EXPECT_EQ(View.Only("Max"), (QStringList{"0", "1"}));
-  EXPECT_EQ(View.Only("Label2"), QStringList{"0%"});
+  EXPECT_EQ(View.Only("Label2"), (QStringList{"0%", "100%", "0%"}));
 }
 
 TEST_F(DiscoveryTest, AnUnreachableFirstPageIsAskedForTwice) {
@@ -233,7 +235,7 @@ TEST_F(DiscoveryTest, AnUnknownNameFindsNothing) {
   EXPECT_EQ(Site.Server().RequestCount(TFixtureSite::kMainHost, "/nobody-known/wallpapers/"), 2);
 }
 
-// After a stop every remaining page is still asked for, once.
+// Outside a run every page is asked for once, a page that fails included.
 TEST_F(DiscoveryTest, AfterAStopEveryPageGetsOneTry) {
   Page("/x/wallpapers/", PageLink("/x/wallpapers/page/2/") + PageLink("/x/wallpapers/page/3/") +
                              WallLink("/x/1/1024x768/"));
@@ -244,6 +246,93 @@ TEST_F(DiscoveryTest, AfterAStopEveryPageGetsOneTry) {
   Discovery.FindImages(Site.MainSiteUrl() + "/x/wallpapers/", links);
   EXPECT_EQ(links, (QStringList{Site.WallpaperLink("x", "1", "1024x768"), Site.WallpaperLink("x", "3", "1024x768")}));
   EXPECT_EQ(Site.Server().RequestCount(TFixtureSite::kMainHost, "/x/wallpapers/page/2/"), 1);
+}
+
+// Once the first page has named them, the other pages are fetched up to the
+// run's thread count at once. Whatever order they arrive in, the links are the
+// same sorted list, the bar counts the pages as they come, and a page the site
+// refuses is asked for again.
+TEST_F(DiscoveryTest, ThePagesAreFetchedAtOnceAndGiveTheSameLinks) {
+  const fixture::TSiteName name = fixture::MakeSiteName("Many Pages", 8, 3, "not needed", 7001);
+  Site.AddName(name);
+  for (int p = 2; p <= 8; ++p) {
+    // The later a page, the sooner it arrives.
+    TResponse page = Html(Site.ListingPage(name, p));
+    page.Delay = std::chrono::milliseconds(40 * (10 - p));
+    Site.Server().SetRoute(TFixtureSite::kMainHost, TFixtureSite::ListingTarget(name.Slug, p), page);
+  }
+  const struct {
+    int Threads;
+    bool AtOnce;
+  } cases[] = {{1, false}, {4, true}, {50, true}};
+  QStringList expected;
+  for (const auto& page : name.Pages)
+    for (const auto& w : page) expected << Site.WallpaperLink(name.Slug, w.Id, w.Size);
+  std::sort(expected.begin(), expected.end());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Threads);
+    Site.Server().ClearLog();
+    // Refused once, then slow.
+    Site.Server().SetRouteSequence(TFixtureSite::kMainHost, TFixtureSite::ListingTarget(name.Slug, 5),
+                                   {[] { TResponse busy; busy.Status = 503; return busy; }()},
+                                   [&] {
+                                     TResponse page = Html(Site.ListingPage(name, 5));
+                                     page.Delay = std::chrono::milliseconds(200);
+                                     return page;
+                                   }());
+    site::TRunContext run = Flags.Run;
+    run.Fetch = site::OptionsForRun(run.Fetch, Urls);
+    run.Fetch.Gate.BackoffFirst = std::chrono::milliseconds(10);
+    run.Fetch.Gates = std::make_shared<site::THostGates>(run.Fetch.Gate);
+    run.Fetch.Threads = c.Threads;
+    sitetest::TRecordingView view;
+    view.Name = name.Name;
+    site::TDiscovery discovery(run, Urls, view);
+    QStringList links;
+    discovery.FindImagesTask(links);
+    EXPECT_EQ(links, expected);
+    EXPECT_EQ(Site.Server().PeakInFlight(TFixtureSite::kMainHost) > 1, c.AtOnce);
+    EXPECT_EQ(Site.Server().RequestCount(TFixtureSite::kMainHost, TFixtureSite::ListingTarget(name.Slug, 5)), 2);
+    for (const QString& line : view.Only("Log")) EXPECT_TRUE(line.startsWith("waiting ")) << line.toStdString();
+    const qsizetype from = view.Calls.indexOf("Status:Searching for Wallpapers...");
+    ASSERT_GE(from, 0);
+    QStringList bar;
+    for (const QString& call : view.Calls.mid(from))
+      if (call.startsWith("Pos:")) bar << call.mid(4);
+    EXPECT_EQ(bar, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "0"}));
+    EXPECT_TRUE(view.Only("Label2").contains("100%"));
+    EXPECT_EQ(view.Only("Label2").last(), "0%");
+  }
+}
+
+// A Stop ends every page under way at once and starts no other.
+TEST_F(DiscoveryTest, AStopEndsTheSearchAtOnce) {
+  QByteArray first = "<html>\n";
+  for (int p = 2; p <= 20; ++p) first += PageLink("/x/wallpapers/page/" + QByteArray::number(p) + "/");
+  Page("/x/wallpapers/", first + "</html>\n");
+  TResponse silent;
+  silent.Fault = TFault::Silent;
+  Site.Server().SetFallback(TFixtureSite::kMainHost, silent);
+  std::atomic<bool> alive{true};
+  site::TRunContext run = Flags.Run;
+  run.Alive = &alive;
+  run.Fetch.DataTimeout = std::chrono::hours(1);
+  run.Fetch.Threads = 4;
+  site::TDiscovery discovery(run, Urls, View);
+  auto search = std::async(std::launch::async, [&] {
+    QStringList links;
+    discovery.FindImages(Site.MainSiteUrl() + "/x/wallpapers/", links);
+    return links;
+  });
+  // The first page twice, then three silent pages beside it.
+  ASSERT_TRUE(Site.Server().WaitForRequests(5, std::chrono::seconds(10)));
+  const auto stopped = std::chrono::steady_clock::now();
+  alive = false;
+  ASSERT_EQ(search.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(1));
+  EXPECT_TRUE(search.get().isEmpty());
+  EXPECT_LE(Site.Server().Requests().size(), 6u);
+  EXPECT_TRUE(View.Only("Log").isEmpty());
 }
 
 // Each control change waits for the UI thread, so a long page moves the bar in
