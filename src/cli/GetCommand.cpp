@@ -325,7 +325,10 @@ int Thumbnails(const TGetOptions& options, const TOutput& output, const control:
   const TSink sink = SinkFor(options, output);
   TThumbnailWatch watch(*names, sink);
   const std::atomic<bool> alive{true};
-  download::TThumbnailPass({settings.Dir, settings.Site, settings.Fetch}, watch, alive, stop).Run();
+  // As many names at once as a run would have workers.
+  site::TFetchOptions fetch = settings.Fetch;
+  fetch.Threads = control::WorkerCount(settings.Threads);
+  download::TThumbnailPass({settings.Dir, settings.Site, fetch}, watch, alive, stop).Run();
   const int stored = watch.Count(download::TThumbState::Stored);
   const int failed = watch.Count(download::TThumbState::Failed);
   if (!sink.Quiet)

@@ -151,7 +151,7 @@ TRunStart PrepareRun(const QString& name, const TRunSettings& settings) {
   run->Timings = settings.Timings;
   run->Fetch = site::OptionsForRun(settings.Fetch, settings.Site);
   // The search fetches as many listing pages at once as the run has workers.
-  run->Fetch.Threads = std::clamp(settings.Threads, kMinThreads, kMaxThreads);
+  run->Fetch.Threads = WorkerCount(settings.Threads);
   start.Run = std::move(run);
   return start;
 }
