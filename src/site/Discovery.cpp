@@ -30,12 +30,20 @@ qint64 Percent(qint64 Position, qint64 Max) { return Position * 100 / Max; }
 
 QString PercentCaption(qint64 Position, qint64 Max) { return QString::number(Percent(Position, Max)) + u'%'; }
 
-TFetchResult GetLinks(const QString& URL, QStringList& SL, const TRunContext& Run, const QString& WallpaperHostUrl) {
-  QStringList lines;
-  TFetchResult result = DownloadPage(WithTrailingSlash(URL), lines, Run);
+namespace {
+
+void TakeLinks(const QStringList& lines, QStringList& SL, const QString& WallpaperHostUrl) {
   for (const QString& line : lines) {
     if (IsWallpaperLinkLine(line, WallpaperHostUrl)) SL.append(WallpaperLinkEntry(line, WallpaperHostUrl));
   }
+}
+
+}  // namespace
+
+TFetchResult GetLinks(const QString& URL, QStringList& SL, const TRunContext& Run, const QString& WallpaperHostUrl) {
+  QStringList lines;
+  TFetchResult result = DownloadPage(WithTrailingSlash(URL), lines, Run);
+  TakeLinks(lines, SL, WallpaperHostUrl);
   return result;
 }
 
@@ -93,7 +101,12 @@ void TDiscovery::FindImages(const QString& URL, QStringList& LinkList) {
       // A stopped search starts no page; those under way give up at once.
       if (Run_.Stopped()) return;
       const QString page = WithTrailingSlash(pages[i]);
-      const TFetchResult result = site::GetLinks(page, found[size_t(i)], Run_, Urls_.WallpaperHostUrl);
+      // The first page is in hand already when it arrived: asked again, it
+      // would cost the search a round trip for the same lines.
+      const bool held = FirstPage_ && page.compare(first, Qt::CaseInsensitive) == 0;
+      if (held) TakeLinks(FirstPageLines_, found[size_t(i)], Urls_.WallpaperHostUrl);
+      const TFetchResult result =
+          held ? FirstPage_ : site::GetLinks(page, found[size_t(i)], Run_, Urls_.WallpaperHostUrl);
       std::lock_guard lock(ViewMutex_);
       Report(page, result);
       if (!FirstPage_ && page.compare(first, Qt::CaseInsensitive) == 0) FirstPage_ = result;
@@ -142,7 +155,7 @@ void TDiscovery::RunAtOnce(qsizetype Threads, const std::function<void()>& Visit
 void TDiscovery::GetPages(const QString& URL, QStringList& SL) {
   View_.SetStatus(QStringLiteral("Searching for pages..."));
   const QString url = WithTrailingSlash(URL);
-  QStringList lines;
+  QStringList& lines = FirstPageLines_;
   FirstPage_ = DownloadPage(url, lines, Run_);
   {
     std::lock_guard lock(ViewMutex_);

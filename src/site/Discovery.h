@@ -82,6 +82,7 @@ class TDiscovery {
   QSet<QString> Reported_;
   bool MovedSaid_ = false;
   TFetchResult FirstPage_;
+  QStringList FirstPageLines_;  // the first page as it arrived, for its links
   // The caller's, but every wait the site imposes on the search is logged too.
   TRunContext Run_;
   const TSiteUrls& Urls_;

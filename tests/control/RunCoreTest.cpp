@@ -223,20 +223,20 @@ TEST_F(RunCore, TheFirstListingPageIsWaitedForFollowedOrGivenUpAsTheSiteAnswers)
   } cases[] = {
       {"503 to every try", {}, Answer(503), TTlsIdentity::None, TWay::Direct, 2, control::TSearchOutcome::Unreachable,
        "{host}: the site answered 503 Service Unavailable to 5 tries in a row", 0, 5},
-      // Two tries for the pages it links, one for the page's wallpapers. A
-      // pause of milliseconds may pass before the next try asks, so whether
-      // it was waited for is not asked here.
+      // Two tries refused, the third gives the page, its page links and its
+      // wallpapers. A pause of milliseconds may pass before the next try
+      // asks, so whether it was waited for is not asked here.
       {"503 to the first two tries", {Answer(503), Answer(503)}, std::nullopt, TTlsIdentity::None, TWay::Direct, 2,
-       control::TSearchOutcome::Links, {}, 0, 4},
+       control::TSearchOutcome::Links, {}, 0, 3},
       {"429 asking for a second", {Answer(429, {{"Retry-After", "1"}})}, std::nullopt, TTlsIdentity::None,
-       TWay::Direct, 2, control::TSearchOutcome::Links, "waiting 1 s: the site asks to slow down", 1, 3},
+       TWay::Direct, 2, control::TSearchOutcome::Links, "waiting 1 s: the site asks to slow down", 1, 2},
       // Its pages link each other by the new address: the search reads them by it.
       {"moved for good from http to https", {}, std::nullopt, TTlsIdentity::Trusted, TWay::MovedFromHttp, 2,
-       control::TSearchOutcome::Links, "the site has moved to {main}; set MainSiteUrl in [Site] of Settings.ini", 1, 2},
+       control::TSearchOutcome::Links, "the site has moved to {main}; set MainSiteUrl in [Site] of Settings.ini", 1, 1},
       {"https with a self-signed certificate", {}, std::nullopt, TTlsIdentity::Untrusted, TWay::Direct, 2,
        control::TSearchOutcome::Unreachable, "the certificate of {host} is not trusted: self-signed certificate", 0, 0},
       {"an image host only the proxy knows", {}, std::nullopt, TTlsIdentity::None, TWay::ImagesThroughProxy, 2,
-       control::TSearchOutcome::Links, {}, 0, 2},
+       control::TSearchOutcome::Links, {}, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -73,9 +73,9 @@ TEST_F(DiscoveryTest, WorkedExample) {
   Discovery.FindImagesTask(imageLinks);
   EXPECT_EQ(imageLinks, (QStringList{Site.WallpaperLink("mary-ann-o-test", "1000", "1024x768"),
                                      Site.WallpaperLink("mary-ann-o-test", "1001", "1280x1024")}));
-  // The first listing page is read for its page links and again for its wallpapers.
-  EXPECT_EQ(Targets(), (std::vector<QByteArray>{"/mary-ann-o-test/wallpapers/", "/mary-ann-o-test/wallpapers/",
-                                                "/mary-ann-o-test/wallpapers/page/2/"}));
+  // The first listing page is read once, for its page links and its wallpapers.
+  EXPECT_EQ(Targets(),
+            (std::vector<QByteArray>{"/mary-ann-o-test/wallpapers/", "/mary-ann-o-test/wallpapers/page/2/"}));
 }
 
 TEST_F(DiscoveryTest, FindsEveryLinkOfAManyPagedName) {
@@ -92,7 +92,7 @@ TEST_F(DiscoveryTest, FindsEveryLinkOfAManyPagedName) {
     for (const auto& w : page) expected << Site.WallpaperLink(name.Slug, w.Id, w.Size);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(imageLinks, expected);
-  EXPECT_EQ(Site.Server().RequestCount(TFixtureSite::kMainHost, TFixtureSite::ListingTarget(name.Slug, 1)), 2);
+  EXPECT_EQ(Site.Server().RequestCount(TFixtureSite::kMainHost, TFixtureSite::ListingTarget(name.Slug, 1)), 1);
   for (int p = 2; p <= 12; ++p)
     EXPECT_EQ(Site.Server().RequestCount(TFixtureSite::kMainHost, TFixtureSite::ListingTarget(name.Slug, p)), 1) << p;
 }
@@ -111,11 +111,11 @@ TEST_F(DiscoveryTest, EachPageIsVisitedOnceInTextOrder) {
   QStringList links;
   Discovery.FindImages(Site.MainSiteUrl() + "/x/wallpapers/", links);
   const auto targets = Targets();
-  ASSERT_EQ(targets.size(), 5u);
-  EXPECT_EQ(targets[1], "/x/wallpapers/");
-  EXPECT_EQ(targets[2], "/x/wallpapers/page/10/");
-  EXPECT_EQ(targets[3], "/x/wallpapers/page/2/");
-  EXPECT_EQ(targets[4].toLower(), "/x/wallpapers/page/3/");
+  ASSERT_EQ(targets.size(), 4u);
+  EXPECT_EQ(targets[0], "/x/wallpapers/");
+  EXPECT_EQ(targets[1], "/x/wallpapers/page/10/");
+  EXPECT_EQ(targets[2], "/x/wallpapers/page/2/");
+  EXPECT_EQ(targets[3].toLower(), "/x/wallpapers/page/3/");
 }
 
 TEST_F(DiscoveryTest, BrokenPageLinksCostATryAndAddNothing) {
@@ -130,8 +130,9 @@ TEST_F(DiscoveryTest, BrokenPageLinksCostATryAndAddNothing) {
   QStringList links;
   Discovery.FindImages(Site.MainSiteUrl() + "/x/wallpapers/", links);
   EXPECT_EQ(links, QStringList{Site.WallpaperLink("x", "7", "1024x768")});
-  // Two readings of the first page for GetPages, one for its links; the others never connect.
-  EXPECT_EQ(Site.Server().ConnectionCount(), 3);
+  // One reading of the first page for each GetPages, which FindImages takes
+  // its links from; the others never connect.
+  EXPECT_EQ(Site.Server().ConnectionCount(), 2);
 }
 
 TEST_F(DiscoveryTest, GetLinksTakesTheFirstLinkOfALineAndAppends) {
@@ -232,7 +233,7 @@ TEST_F(DiscoveryTest, AnUnknownNameFindsNothing) {
   QStringList links;
   Discovery.FindImagesTask(links);
   EXPECT_TRUE(links.isEmpty());
-  EXPECT_EQ(Site.Server().RequestCount(TFixtureSite::kMainHost, "/nobody-known/wallpapers/"), 2);
+  EXPECT_EQ(Site.Server().RequestCount(TFixtureSite::kMainHost, "/nobody-known/wallpapers/"), 1);
 }
 
 // Outside a run every page is asked for once, a page that fails included.

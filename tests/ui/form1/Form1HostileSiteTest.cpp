@@ -418,9 +418,9 @@ TEST_F(BusySite, ARefusedFirstPageIsNoNameWithoutWallpapersAndAWaitShowsInTheLog
            "Settings.ini, or try again later.",
        {}, 0, 5},
       // A pause of milliseconds may pass before the next try asks: the tries tell.
-      {"503 to the first two tries", "Busy Twice", {Refusal(503), Refusal(503)}, std::nullopt, "Done", {}, {}, 0, 4},
+      {"503 to the first two tries", "Busy Twice", {Refusal(503), Refusal(503)}, std::nullopt, "Done", {}, {}, 0, 3},
       {"429 asking for a second", "Slow Down", {Refusal(429, {{"Retry-After", "1"}})}, std::nullopt, "Done", {},
-       "waiting 1 s: the site asks to slow down", 1, 3},
+       "waiting 1 s: the site asks to slow down", 1, 2},
   };
   Open();
   for (const auto& c : cases) {

@@ -138,7 +138,7 @@ TEST_F(Form1Fixture, ANameOfBlanksStartsARunAndANameWithCapitalsAndApostropheKee
   Site.AddName(fixture::MakeSiteName("Sample O'Name", 1, 2, fixture::MakeJpeg(1024, 768), 500, {"1024x768"}));
   ui::TForm1& form = Open();
   ASSERT_TRUE(RunName("   "));
-  EXPECT_EQ(Site.Server().RequestCount(fixture::TFixtureSite::kMainHost, "/---/wallpapers/"), 2);
+  EXPECT_EQ(Site.Server().RequestCount(fixture::TFixtureSite::kMainHost, "/---/wallpapers/"), 1);
   EXPECT_EQ(form.Status->text(), "No Wallpapers Found!!!");
   EXPECT_EQ(Platform.Count(Kind::PlayDoneSound), 1);
 
