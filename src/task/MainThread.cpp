@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -16,6 +17,8 @@ struct PendingCall {
   const std::function<void()>* call;
   std::exception_ptr error;
   bool done = false;
+  // A posted call: the queue owns it, and nobody waits for it.
+  std::unique_ptr<std::function<void()>> posted = nullptr;
 };
 
 // Static initialisation runs on the thread that starts the program.
@@ -25,7 +28,7 @@ struct Queue {
   std::mutex mutex;
   std::condition_variable callDone;     // a queued call has run
   std::condition_variable mainWakes;    // a call was queued, or a thread ended
-  std::deque<PendingCall*> pending;
+  std::deque<PendingCall*> pending;  // a posted call is owned here until it has run
   std::function<void()> wakeUpHook;
   int liveThreads = 0;
 };
@@ -35,6 +38,21 @@ Queue& queue() {
   // finish its last steps while the process exits.
   static Queue* q = new Queue;
   return *q;
+}
+
+// Appends `pending` and wakes the main thread. One wake-up serves every call
+// queued before the main thread takes the queue, so only the first call into
+// an empty queue sends one: a burst of calls then costs the event loop one
+// event, not one each.
+void Enqueue(Queue& q, PendingCall* pending) {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(q.mutex);
+    if (q.pending.empty()) hook = q.wakeUpHook;
+    q.pending.push_back(pending);
+  }
+  q.mainWakes.notify_all();
+  if (hook) hook();
 }
 
 }  // namespace
@@ -48,20 +66,24 @@ void Synchronize(const std::function<void()>& call) {
   }
   Queue& q = queue();
   PendingCall pending{&call, nullptr};
-  std::function<void()> hook;
-  {
-    std::lock_guard lock(q.mutex);
-    // One wake-up serves every call queued before the main thread takes the
-    // queue, so only the first call into an empty queue sends one: a burst of
-    // calls then costs the event loop one event, not one each.
-    if (q.pending.empty()) hook = q.wakeUpHook;
-    q.pending.push_back(&pending);
-  }
-  q.mainWakes.notify_all();
-  if (hook) hook();
+  Enqueue(q, &pending);
   std::unique_lock lock(q.mutex);
   q.callDone.wait(lock, [&] { return pending.done; });
   if (pending.error) std::rethrow_exception(pending.error);
+}
+
+void Post(std::function<void()> call) {
+  if (IsMainThread()) {
+    try {
+      call();
+    } catch (...) {
+    }
+    return;
+  }
+  auto pending = std::make_unique<PendingCall>();
+  pending->posted = std::make_unique<std::function<void()>>(std::move(call));
+  pending->call = pending->posted.get();
+  Enqueue(queue(), pending.release());
 }
 
 bool CheckSynchronize() {
@@ -77,6 +99,10 @@ bool CheckSynchronize() {
       (*p->call)();
     } catch (...) {
       error = std::current_exception();
+    }
+    if (p->posted) {
+      delete p;  // nobody waits for it
+      continue;
     }
     std::lock_guard lock(q.mutex);
     p->error = error;

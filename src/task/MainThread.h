@@ -15,6 +15,13 @@ namespace task {
 // itself it runs at once. An exception thrown by `call` is re-thrown to the caller.
 void Synchronize(const std::function<void()>& call);
 
+// Queues `call` for the main thread and returns at once: the caller goes on
+// while the main thread catches up. Calls run in the order queued, posted and
+// synchronised ones alike, so a task's end never overtakes what it posted
+// before it ended. On the main thread itself it runs at once. An exception
+// thrown by `call` reaches no one.
+void Post(std::function<void()> call);
+
 // Runs every call queued so far, in the order queued. Main thread only.
 // Returns true if it ran at least one.
 bool CheckSynchronize();

@@ -9,6 +9,7 @@
 #include "ui/TImage.h"
 #include "ui/TLabel.h"
 #include "ui/TListView.h"
+#include "task/MainThread.h"
 #include "ui/WindowHandOff.h"
 
 namespace ui {
@@ -26,15 +27,17 @@ class TForm1RunFace : public control::TRunFace, private site::TDiscoveryView {
   site::TDiscoveryView& SearchView() override { return *this; }
 
   // Within its own run a stopped worker still reports its lines and rows, but
-  // no longer moves the bar the Stop filled.
+  // no longer moves the bar the Stop filled. A worker does not wait for the
+  // window to show them: it goes on with its next link meanwhile, and the
+  // engine's queue keeps them in order with the run's end.
   void WorkerReport(int n, const QStringList& lines, const QString& status) override {
-    Current_.Change([&] {
+    Posted([this, n, lines, status] {
       for (const QString& line : lines) Form_.AddLog(line);
       SetRow(n, status);
     });
   }
   void LinkEnded(int n, const download::TLinkEnd& end) override {
-    Current_.Change([&] {
+    Posted([this, n, end] {
       for (const QString& line : end.Lines) Form_.AddLog(line);
       SetRow(n, end.Status);
       if (!end.Caption.isEmpty()) {
@@ -93,6 +96,16 @@ class TForm1RunFace : public control::TRunFace, private site::TDiscoveryView {
   void AddLog(const QString& line) override {
     Run_->SearchLog << line;
     Searching_.Change([&] { Form_.AddLog(line); });
+  }
+
+  // Runs `change` on the UI thread later, while the run is still the current
+  // one. The closing flag is asked first: a closed window is not touched. The
+  // face outlives the call, as its driver does every call its tasks posted.
+  template <typename F>
+  void Posted(F change) {
+    task::Post([closing = Form_.TerminatingFlag, this, change = std::move(change)] {
+      if (!*closing && Form_.IsCurrent(*Run_)) change();
+    });
   }
 
   void SetRow(int n, const QString& status) {
