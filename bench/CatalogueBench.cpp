@@ -170,13 +170,18 @@ class TBench {
     return ok && lines.size() > Names ? took : -1;
   }
 
-  // From the window's creation to its first paint, in the compact layout it opens with.
-  TStep StartUp() {
+  // From the window's creation to its first paint, in the compact layout it
+  // opens with; `made` and `shown` get how long its making and its show()
+  // took, which one turn of the loop runs, apart from the first paint.
+  TStep StartUp(Clock::duration& made, Clock::duration& shown) {
     return RunStep(
-        [this] {
+        [&] {
+          const Clock::time_point start = Clock::now();
           Form = std::make_unique<ui::TForm1>(Environment);
+          made = Clock::now() - start;
           Form->installEventFilter(&Paints);
           Form->show();
+          shown = Clock::now() - start - made;
         },
         [this] { return Form && Paints.Paints > 0; });
   }
@@ -309,8 +314,11 @@ int main(int argc, char** argv) {
               names, entries, names);
   QString problems;
 
-  const TStep startUp = bench->StartUp();
+  Clock::duration made{}, shown{};
+  const TStep startUp = bench->StartUp(made, shown);
   PrintStep("Start-up to the window shown", startUp);
+  std::printf("  the window made in %.1f ms and show() in %.1f ms, in one turn of the loop\n", Millis(made),
+              Millis(shown));
   std::printf("  %d catalogue items, %d batch entries\n", bench->CatalogueCount(), bench->BatchCount());
   if (!startUp.Ended) problems += "the window was not shown; ";
   if (bench->CatalogueCount() != names) problems += "the catalogue misses thumbnails; ";

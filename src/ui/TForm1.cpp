@@ -30,7 +30,12 @@ constexpr int kDesignWidth = 814;  // client width as designed; the layout sets 
 }  // namespace
 
 TForm1::TForm1(const TEnvironment& environment)
-    : Environment(environment), Platform(RequirePlatform(environment, "TForm1")) {
+    : Environment(environment), Platform(RequirePlatform(environment, "TForm1")), Dir(Environment.Dir) {
+  // Thousands of files are read meanwhile, rather than after; where no thread
+  // can be had, when they are needed.
+  constexpr std::launch kMeanwhile = std::launch::async | std::launch::deferred;
+  StartUpThumbnails_ = std::async(kMeanwhile, CatalogueItems, Environment.Dir);
+  StartUpBatch_ = std::async(kMeanwhile, [&store = BatchStore()] { return store.Load(); });
   setObjectName("Form1");
   setWindowTitle("Tamro Ostrana Downloader v1.5" + QString("   -   ") + Environment.MakerWebAddress);
   setWindowIcon(ApplicationIcon());

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "control/BatchList.h"
@@ -21,6 +22,7 @@
 #include "download/FileStore.h"
 #include "download/Resolution.h"
 #include "task/SmartTask.h"
+#include "ui/BatchSaver.h"
 #include "ui/Environment.h"
 #include "ui/LauncherProgress.h"
 #include "ui/PreviewLoader.h"
@@ -40,6 +42,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QTreeWidgetItem;
 
 namespace ui {
 
@@ -217,11 +220,14 @@ class TForm1 : public QWidget {
   control::TRunSettings RunSettings() const;
 
   // ---- The batch list (src/ui/form1/Form1Batch.cpp) -------------------
+  // Hands the list to the saver thread; an update of Batch.ini (TBatchSave).
   void SaveList();
   // Empties the list and fills it from Batch.ini; in batch mode BatchIDX then
   // names the entry under way again, found by its section as the file matches
   // sections, or -1 when it is gone.
   void LoadList();
+  // Empties the list and fills it with `entries`, as LoadList does.
+  void ShowBatchList(const QList<control::TBatchEntry>& entries);
   void Button2Click();  // "Add"
   // "Remove": BatchIDX follows its entry; once that entry is removed, it names
   // the first entry left of its section, or -1.
@@ -242,12 +248,16 @@ class TForm1 : public QWidget {
   // Appends ticked, new entries (Found "0", Done "No") and writes Batch.ini
   // afresh; the list is read back from it when the write worked.
   void AddBatchEntries(const QStringList& names);
-  // Writes the list into Batch.ini, when it has changed since the last save;
-  // a failure is logged. True when the file holds the list.
-  bool SaveBatch(control::TBatchSave mode);
-  // Batch.ini as the list last read or wrote it; made on first use.
-  control::TBatchFile& BatchStore();
-  std::unique_ptr<control::TBatchFile> BatchFile;
+  // Hands the list to the saver thread, which writes it into Batch.ini when it
+  // has changed since the last save; a failure is logged once it is known.
+  void SaveBatch(control::TBatchSave mode);
+  // Batch.ini as the list last read or wrote it, and its saver thread; made on first use.
+  TBatchSaver& BatchStore();
+  std::unique_ptr<TBatchSaver> BatchSaver;
+  // A save of the list has not been written yet.
+  bool BatchSavePending() const;
+  // Logs the saves that failed; on the UI thread.
+  void LogBatchSaveFailures();
   // The first entry of the section `name` names, as Batch.ini matches
   // sections; -1 when there is none.
   int FindBatchEntry(const QString& name) const;
@@ -313,8 +323,11 @@ class TForm1 : public QWidget {
   struct TNamesFetch;
   // On the UI thread, once the index fetch has ended by itself.
   void ShowNames(TNamesFetch& fetch);
-  // Empties the catalogue and fills it from the thumbnail files in AllGirls.
-  void GetAllGirlsList();
+  // Empties the catalogue and fills it with `items`, which CatalogueItems made.
+  void GetAllGirlsList(const QList<QTreeWidgetItem*>& items);
+  // The catalogue's items, one for each thumbnail file in AllGirls; any
+  // thread may make them.
+  static QList<QTreeWidgetItem*> CatalogueItems(const QString& dir);
   void Button8Click();  // "Load Images" / "STOP"
   // Button8 reads "STOP" exactly while a pass runs: these hand it back to
   // "Load Images" once the newest pass has ended, by itself or stopped.
@@ -345,6 +358,11 @@ class TForm1 : public QWidget {
   int FrameWidth() const;
 
   int LayoutFrameWidth_ = 0;  // the frame the current layout was sized for
+
+  // Read for start-up off the UI thread while the controls are made: the
+  // catalogue's items and Batch.ini's entries.
+  std::future<QList<QTreeWidgetItem*>> StartUpThumbnails_;
+  std::future<QList<control::TBatchEntry>> StartUpBatch_;
 
   void StartPath();
   // Why the last press of Start started no run; None when it started one.

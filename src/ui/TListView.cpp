@@ -109,12 +109,12 @@ QTreeWidgetItem* TListView::AddItem(const QString& caption) {
   return item;
 }
 
-QTreeWidgetItem* TListView::NewItem(const QString& caption) const {
+QTreeWidgetItem* TListView::MakeItem(const QString& caption, bool checkbox) {
   auto* item = new TListItem(QStringList{caption});
   Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-  if (Checkboxes_) flags |= Qt::ItemIsUserCheckable;
+  if (checkbox) flags |= Qt::ItemIsUserCheckable;
   item->setFlags(flags);
-  if (Checkboxes_) item->setCheckState(0, Qt::Unchecked);
+  if (checkbox) item->setCheckState(0, Qt::Unchecked);
   return item;
 }
 
@@ -138,10 +138,13 @@ void TListView::SetAllChecked(Qt::CheckState state) {
     const QSignalBlocker quiet(model());
     for (int row = 0; row < count; ++row) topLevelItem(row)->setCheckState(0, state);
   }
+  // Told of a change to every row, the view would look up where each row is
+  // drawn; laying the list out afresh before its next paint costs far less.
+  scheduleDelayedItemsLayout();
   emit model()->dataChanged(model()->index(0, 0), model()->index(count - 1, 0), {Qt::CheckStateRole});
 }
 
-void TListView::SetImageIndex(QTreeWidgetItem* item, int index) const { item->setData(0, kImageIndexRole, index); }
+void TListView::SetImageIndex(QTreeWidgetItem* item, int index) { item->setData(0, kImageIndexRole, index); }
 
 QIcon TListView::IconOf(int index) const {
   if (!Images_) return {};

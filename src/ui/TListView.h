@@ -34,8 +34,11 @@ class TListView : public QTreeWidget {
   // Appends an item with `caption` in the first column and no icon.
   QTreeWidgetItem* AddItem(const QString& caption);
   // An item as AddItem makes it, not yet in the list: give it its texts and
-  // icon first, then hand it to AppendItems.
-  QTreeWidgetItem* NewItem(const QString& caption) const;
+  // icon first, then hand it to AppendItems. Any thread may make items and
+  // set their icons: one not yet in a list is plain data.
+  QTreeWidgetItem* NewItem(const QString& caption) const { return MakeItem(caption, Checkboxes_); }
+  // NewItem for a list with check boxes or without, before the list exists.
+  static QTreeWidgetItem* MakeItem(const QString& caption, bool checkbox);
   // Appends the items in one step: the view takes thousands for about the
   // cost of one.
   void AppendItems(const QList<QTreeWidgetItem*>& items);
@@ -47,7 +50,7 @@ class TListView : public QTreeWidget {
 
   // Shows icon `index` of the image list on `item` (-1: none, its place left blank)
   // and remembers the index. The item must have been made by this class.
-  void SetImageIndex(QTreeWidgetItem* item, int index) const;
+  static void SetImageIndex(QTreeWidgetItem* item, int index);
   static int ImageIndex(const QTreeWidgetItem* item);
 
   // The icon an item of this image index shows: none without images, the

@@ -73,9 +73,21 @@ const QString kNameRule = QStringLiteral(
 
 }  // namespace
 
-control::TBatchFile& TForm1::BatchStore() {
-  if (!BatchFile) BatchFile = std::make_unique<control::TBatchFile>(download::BatchFilePath(Dir));
-  return *BatchFile;
+TBatchSaver& TForm1::BatchStore() {
+  // The saver tells of a failure without waiting: it may be writing while
+  // this thread waits for it.
+  if (!BatchSaver)
+    BatchSaver = std::make_unique<TBatchSaver>(download::BatchFilePath(Dir), [this] {
+      QMetaObject::invokeMethod(this, [this] { LogBatchSaveFailures(); }, Qt::QueuedConnection);
+    });
+  return *BatchSaver;
+}
+
+bool TForm1::BatchSavePending() const { return BatchSaver && BatchSaver->Pending(); }
+
+void TForm1::LogBatchSaveFailures() {
+  // The list stays as shown and the old file as it was; the next save tries again.
+  for (const QString& line : BatchStore().TakeFailures()) AddLog(line);
 }
 
 int TForm1::FindBatchEntry(const QString& name) const {
@@ -117,27 +129,29 @@ void TForm1::AddBatchEntries(const QStringList& names) {
       AddLog("ERR: Can not add to the batch list - \"" + name + "\" (" + kNameRule + ")");
   }
   AddEntries(*ListView1, added);
-  // Replaces the old file only once the new one is complete, so nothing is lost.
-  if (SaveBatch(control::TBatchSave::FromScratch)) LoadList();
+  // Replaces the old file only once the new one is complete, so nothing is
+  // lost; written here, as the reload reads it next.
+  const download::TWriteResult saved = BatchStore().SaveNow(EntriesOf(*ListView1), control::TBatchSave::FromScratch);
+  if (saved)
+    LoadList();
+  else
+    AddLog("ERR: Can not save - " + saved.Describe());
 }
 
 void TForm1::SaveList() { SaveBatch(control::TBatchSave::Update); }
 
-bool TForm1::SaveBatch(control::TBatchSave mode) {
-  const download::TWriteResult saved = BatchStore().Save(EntriesOf(*ListView1), mode);
-  // The list stays as shown and the old file as it was; the next save tries again.
-  if (!saved) AddLog("ERR: Can not save - " + saved.Describe());
-  return bool(saved);
-}
+void TForm1::SaveBatch(control::TBatchSave mode) { BatchStore().Save(EntriesOf(*ListView1), mode); }
 
-void TForm1::LoadList() {
+void TForm1::LoadList() { ShowBatchList(BatchStore().Load()); }
+
+void TForm1::ShowBatchList(const QList<control::TBatchEntry>& entries) {
   // The entry under way is found again by its section, as the file matches
   // it, so the run's result still reaches it after the reload; gone, nothing
   // is recorded.
   const QTreeWidgetItem* running = BatchMode ? ListView1->topLevelItem(BatchIDX) : nullptr;
   const QString runningName = running ? running->text(0) : QString();
   ListView1->clear();
-  AddEntries(*ListView1, BatchStore().Load());
+  AddEntries(*ListView1, entries);
   if (!BatchMode) return;
   BatchIDX = running ? FindBatchEntry(runningName) : -1;
 }

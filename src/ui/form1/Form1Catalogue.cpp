@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <system_error>
+#include <utility>
 
 #include "download/Catalogue.h"
 #include "download/DiskLayout.h"
@@ -31,8 +32,15 @@ struct TForm1::TNamesFetch {
   // No download run: the index's own 50 calls are its retries, one try each.
   const std::atomic<bool> Working{false};
   QStringList Names;
-  QList<bool> HasThumbnail;  // one per name
+  // One per name, made on the fetch's thread: an item not yet in a list is
+  // plain data. Those never handed to the list go with the fetch.
+  QList<QTreeWidgetItem*> Items;
   site::TFetchResult Result;
+
+  TNamesFetch() = default;
+  TNamesFetch(const TNamesFetch&) = delete;
+  TNamesFetch& operator=(const TNamesFetch&) = delete;
+  ~TNamesFetch() { qDeleteAll(Items); }
 };
 
 namespace {
@@ -123,7 +131,8 @@ void TForm1::Button7Click() {
   fetch->Fetch = site::OptionsForRun(Environment.Fetch, Environment.Site);
   if (!LoadAllGirlsNames) LoadAllGirlsNames = std::make_unique<task::TSmartTask>();
   // The thread touches the window only through hand-offs; it holds the closing flag itself.
-  LoadAllGirlsNames->OnExecuteEvent([this, fetch, closing = TerminatingFlag](const task::TTaskThread& thread) {
+  LoadAllGirlsNames->OnExecuteEvent([this, fetch, closing = TerminatingFlag,
+                                     list = ListView2](const task::TTaskThread& thread) {
     // A wait the site imposes shows where "Loading names..." stands, handed to
     // the window while it is open.
     auto onWait = [this, closing](const site::TGateWait& wait) {
@@ -134,10 +143,13 @@ void TForm1::Button7Click() {
     };
     const site::TRunContext run{fetch->Working, *closing, fetch->Fetch, &thread.Active, onWait};
     fetch->Result = site::GetNames(fetch->Url, fetch->Names, run);
-    // Thousands of look-ups on disk, kept off the UI thread.
+    // Thousands of look-ups on disk and of items, kept off the UI thread.
+    fetch->Items.reserve(fetch->Names.size());
     for (const QString& name : fetch->Names) {
       if (*closing) return;
-      fetch->HasThumbnail << ThumbnailExists(fetch->Dir, name);
+      QTreeWidgetItem* item = list->NewItem(name);
+      list->SetImageIndex(item, ThumbnailExists(fetch->Dir, name) ? kThumbIcon : kNoIcon);
+      fetch->Items << item;
     }
   });
   // Runs on the UI thread, and only for a fetch that was not stopped.
@@ -158,31 +170,30 @@ void TForm1::ShowNames(TNamesFetch& fetch) {
   if (const QString moved = site::SiteMovedLine(fetch.Result); !moved.isEmpty()) AddLog(moved);
   if (!fetch.Result && fetch.Result.Failure != site::TFetchFailure::Stopped)
     AddLog(site::PageFailureLine(fetch.Url, fetch.Result));
-  // Made apart and appended in one step: the list takes thousands at about
-  // the cost of one.
-  QList<QTreeWidgetItem*> items;
-  items.reserve(fetch.Names.size());
-  for (qsizetype i = 0; i < fetch.Names.size(); ++i) {
-    QTreeWidgetItem* item = ListView2->NewItem(fetch.Names[i]);
-    ListView2->SetImageIndex(item, fetch.HasThumbnail.value(i) ? kThumbIcon : kNoIcon);
-    items << item;
-  }
-  ListView2->AppendItems(items);
+  // Appended in one step: the list takes thousands at about the cost of one.
+  ListView2->AppendItems(std::exchange(fetch.Items, {}));
   Label5->setText(QString::number(fetch.Names.size()));
   Button7->setEnabled(true);
   // The task keeps its handlers, and with them this fetch, until the next press.
   fetch.Names.clear();
-  fetch.HasThumbnail.clear();
 }
 
-void TForm1::GetAllGirlsList() {
-  ListView2->clear();
+QList<QTreeWidgetItem*> TForm1::CatalogueItems(const QString& dir) {
   QList<QTreeWidgetItem*> items;
-  for (const QString& caption : download::ThumbnailCaptions(Dir)) {
-    QTreeWidgetItem* item = ListView2->NewItem(caption);
-    ListView2->SetImageIndex(item, kThumbIcon);
+  const QStringList captions = download::ThumbnailCaptions(dir);
+  items.reserve(captions.size());
+  for (const QString& caption : captions) {
+    // As the catalogue's list makes them: with a check box. An item not yet
+    // in a list is plain data.
+    QTreeWidgetItem* item = TListView::MakeItem(caption, true);
+    TListView::SetImageIndex(item, kThumbIcon);
     items << item;
   }
+  return items;
+}
+
+void TForm1::GetAllGirlsList(const QList<QTreeWidgetItem*>& items) {
+  ListView2->clear();
   ListView2->AppendItems(items);
   // The count after the last item, as each item would have left it.
   if (!items.isEmpty()) Label5->setText(QString::number(ListView2->topLevelItemCount()));

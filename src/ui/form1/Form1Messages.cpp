@@ -62,10 +62,11 @@ void TForm1::MessageImageUpdate(TMessage& msg) {
   if (!QFile::exists(PreviewPath)) return;
   // The sender decoded PreviewPath already (LParam points to the picture), so
   // the UI thread only shows it. One that could not be decoded after all
-  // leaves the last picture in place.
+  // leaves the last picture in place. It is painted with the next frame, not
+  // at once: of the pictures fifty workers hand over within one frame, only
+  // the last could be seen.
   const auto* picture = reinterpret_cast<const QImage*>(msg.LParam);
   if (picture && !picture->isNull()) SetPreview(*picture);
-  Image1->repaint();
 }
 
 void TForm1::LoadPreview(const QString& path, std::function<void(const QImage&)> done) {

@@ -84,8 +84,8 @@ void TForm1::FormCreate() {
 
   TaskManager = std::make_unique<task::TTaskManager>();
   Label3->setText(session.Name);
-  LoadList();
-  GetAllGirlsList();
+  ShowBatchList(StartUpBatch_.get());
+  GetAllGirlsList(StartUpThumbnails_.get());
 
   // Said once, after the window has come up, rather than by every link.
   if (const QString problem = SiteAddressProblem(); !problem.isEmpty()) {
@@ -123,6 +123,10 @@ void TForm1::FormDestroy() {
   // while it lasts. The threads still hand their last notices to this thread, so
   // it serves them while it waits; nothing they use is freed before they end.
   task::WaitForTaskThreads(Environment.ShutdownBound);
+  // The list's last save is on disk before the window goes; one the disk holds
+  // up past the bound still ends by itself. Its failures can no longer be shown.
+  if (BatchSaver)
+    for (const QString& line : BatchSaver->Close(Environment.ShutdownBound)) qWarning("%s", qUtf8Printable(line));
   Run.reset();
   TaskManager.reset();
   LoadAllGirlsImg.reset();

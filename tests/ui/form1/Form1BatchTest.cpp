@@ -28,6 +28,8 @@ namespace {
 class BatchFixture : public Form1Fixture {
  protected:
   QString BatchFile() const { return WorkDir.path() + "/Batch.ini"; }
+  // Batch.ini is written on a thread of its own: waits for the saves asked for so far.
+  bool Saved() { return PumpUntil([&] { return !Form->BatchSavePending(); }); }
 
   // Types the name and presses "Add"; unticks the new entry when asked to.
   QTreeWidgetItem* Add(const QString& name, bool ticked = true) {
@@ -150,6 +152,7 @@ TEST_F(BatchFixture, ThreeTickedEntriesAreDownloadedInOrderAndRecorded) {
                                Entry("Gamma", "1", "Yes", false)};
   EXPECT_EQ(Shown(), done);
   EXPECT_EQ(Icons(), (QList<int>{1, 1, 1}));
+  ASSERT_TRUE(Saved());
   EXPECT_EQ(control::LoadBatchFile(BatchFile()), done);
   ExpectIdle();
   EXPECT_EQ(LogLines().last(), "BATCH Mode: ON, Selecting Next Task...  ");
@@ -186,6 +189,7 @@ TEST_F(BatchFixture, AddKeepsTheTextAndIgnoresAnEmptyField) {
   EXPECT_EQ(Shown(), QList<control::TBatchEntry>{Entry("Typed", "0", "No", true)});
   EXPECT_EQ(Icons(), QList<int>{1});
   EXPECT_EQ(form.Edit1->text(), "Typed");
+  ASSERT_TRUE(Saved());
   EXPECT_EQ(control::LoadBatchFile(BatchFile()), Shown());
 }
 
@@ -198,6 +202,7 @@ TEST_F(BatchFixture, RemovingTheMiddleEntryLeavesTheOtherTwoAfterARestart) {
   Form->Button4->click();
   const QList<control::TBatchEntry> left{Entry("A", "0", "No", true), Entry("C", "0", "No", true)};
   EXPECT_EQ(Shown(), left);
+  ASSERT_TRUE(Saved());
   EXPECT_EQ(QString::fromUtf8([&] {
               QFile f(BatchFile());
               return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -221,6 +226,7 @@ TEST_F(BatchFixture, RemovingSeveralEntriesShowsNoneOfThemOnTheWay) {
   form.Button4Click();
   EXPECT_EQ(Shown(), (QList<control::TBatchEntry>{Entry("A", "0", "No", true), Entry("D", "0", "No", true)}));
   EXPECT_EQ(form.NameEdit->currentText(), "Typed");
+  ASSERT_TRUE(Saved());
   EXPECT_EQ(control::LoadBatchFile(BatchFile()), Shown());
 }
 
@@ -246,6 +252,7 @@ TEST_F(BatchFixture, CheckAllTicksAndUnticksEveryEntryAndSaves) {
     EXPECT_EQ(Form->CheckBox11->isChecked(), on);
     const QList<control::TBatchEntry> expected{Entry("A", "0", "No", on), Entry("B", "0", "No", on), Entry("C", "0", "No", on)};
     EXPECT_EQ(Shown(), expected);
+    ASSERT_TRUE(Saved());
     EXPECT_EQ(control::LoadBatchFile(BatchFile()), expected);
   }
 }
@@ -322,6 +329,7 @@ TEST_F(BatchFixture, AMouseClickSavesTheListAndACheckBoxChangedByKeyboardWaitsFo
   const QRect box = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cell, &list);
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
   ASSERT_EQ(list.topLevelItem(0)->checkState(0), Qt::Unchecked);
+  ASSERT_TRUE(Saved());
   EXPECT_EQ(control::LoadBatchFile(BatchFile()), (QList<control::TBatchEntry>{Entry("A", "0", "No", false), Entry("B", "0", "No", true)}));
 
   // Space on B changes its box but raises no click; the next click on a caption saves it.
@@ -330,11 +338,13 @@ TEST_F(BatchFixture, AMouseClickSavesTheListAndACheckBoxChangedByKeyboardWaitsFo
   ASSERT_EQ(list.topLevelItem(1)->checkState(0), Qt::Unchecked);
   EXPECT_TRUE(control::LoadBatchFile(BatchFile())[1].Checked);
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, a.center());
+  ASSERT_TRUE(Saved());
   EXPECT_EQ(control::LoadBatchFile(BatchFile()), (QList<control::TBatchEntry>{Entry("A", "0", "No", false), Entry("B", "0", "No", false)}));
 
   // A click that changes nothing writes nothing: every write puts a new file in place.
   const ino_t before = Inode(BatchFile());
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, a.center());
+  ASSERT_TRUE(Saved());
   EXPECT_EQ(Inode(BatchFile()), before);
 }
 
@@ -392,6 +402,7 @@ TEST_F(BatchFixture, AnEntryTheStartPathRefusesIsUntickedAndTheBatchGoesOn) {
     EXPECT_EQ(Platform.Count(Kind::ShowMessage), c.MainSiteUrl == Site.MainSiteUrl() ? 0 : 1);
     EXPECT_EQ(Shown(), c.Expected);
     EXPECT_EQ(Icons(), (QList<int>{1, 1}));
+    ASSERT_TRUE(Saved());
     EXPECT_EQ(control::LoadBatchFile(BatchFile()), c.Expected);
     Form.reset();
   }
@@ -414,6 +425,7 @@ TEST_F(BatchFixture, AddRefusesANameTheFileCannotKeepSayingWhy) {
   }
   EXPECT_FALSE(QFile::exists(BatchFile()));
   Add("Fine Name");
+  ASSERT_TRUE(Saved());
   EXPECT_EQ(control::LoadBatchFile(BatchFile()), QList<control::TBatchEntry>{Entry("Fine Name", "0", "No", true)});
 }
 
@@ -471,6 +483,7 @@ TEST_F(BatchFixture, AddSelectedDuringABatchRunKeepsTheRunningEntry) {
   ASSERT_TRUE(BatchEnds());
   const QList<control::TBatchEntry> done{Entry("Stuck", "2", "Yes", false), Entry("Fresh", "0", "Yes", false)};
   EXPECT_EQ(Shown(), done);
+  ASSERT_TRUE(Saved());
   EXPECT_EQ(control::LoadBatchFile(BatchFile()), done);
   EXPECT_EQ(SearchedSlugs(), (QStringList{"stuck", "fresh"}));
 }
@@ -520,6 +533,7 @@ TEST_F(BatchFixture, AChangedListStillRecordsTheRunInItsOwnEntry) {
     Unstall("Stuck");
     ASSERT_TRUE(BatchEnds());
     EXPECT_EQ(Shown(), c.expected);
+    ASSERT_TRUE(Saved());
     EXPECT_EQ(control::LoadBatchFile(BatchFile()), c.expected);
     ExpectIdle();
     Form.reset();

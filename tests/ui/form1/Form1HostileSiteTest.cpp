@@ -464,6 +464,7 @@ TEST_F(BusySite, ABatchKeepsAnEntryTheSiteKeepsRefusingAndRecordsTheNext) {
   EXPECT_EQ(fine->checkState(0), Qt::Unchecked);
   EXPECT_EQ(fine->text(2), "Yes");
   EXPECT_EQ(Read(WallpaperFile("Fine", 5000)), jpeg);
+  ASSERT_TRUE(PumpUntil([&] { return !Form->BatchSavePending(); }));  // written on a thread of its own
   EXPECT_EQ(control::LoadBatchFile(Environment.Dir + "/Batch.ini"),
             (QList<control::TBatchEntry>{{"Refused", "0", "No", true}, {"Fine", "1", "Yes", false}}));
   EXPECT_EQ(Platform.Count(Kind::ShowMessage), 0);  // nobody watches a batch
@@ -525,7 +526,10 @@ TEST_F(FullDisk, SavesOnAFullDiskLeaveEveryFileAsItWasAndSaySo) {
   form.NameEdit->setEditText("Someone Else");
   form.Edit1->setText("Bea");
   form.Button2Click();
-  EXPECT_EQ(Matching(LogLines(), "ERR: Can not save - " + Environment.Dir + "/Batch.ini: ").size(), 1);
+  // Batch.ini is written on a thread of its own: its failure is logged once known.
+  const QString failure = "ERR: Can not save - " + Environment.Dir + "/Batch.ini: ";
+  ASSERT_TRUE(PumpUntil([&] { return !Matching(LogLines(), failure).isEmpty(); }));
+  EXPECT_EQ(Matching(LogLines(), failure).size(), 1);
   Form.reset();
   EXPECT_EQ(Read(Environment.Dir + "/Settings.ini"), settings);
   EXPECT_EQ(Read(Environment.Dir + "/Batch.ini"), batch);
