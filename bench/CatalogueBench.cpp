@@ -38,6 +38,7 @@
 #include "fixture/Jpeg.h"
 #include "site/Fetch.h"
 #include "task/MainThread.h"
+#include "ui/EngineWakeUp.h"
 #include "ui/Environment.h"
 #include "ui/RecordingPlatform.h"
 #include "ui/TForm1.h"
@@ -149,9 +150,7 @@ class TBench {
     Environment = ui::CompiledEnvironment(WorkDir.path(), Platform);
     Environment.Site = Site.Urls();
     // As the program's entry wires the engine to the event loop.
-    task::SetWakeUpHook([] {
-      QMetaObject::invokeMethod(qApp, [] { task::CheckSynchronize(); }, Qt::QueuedConnection);
-    });
+    ui::WireEngineToEventLoop();
   }
 
   ~TBench() {

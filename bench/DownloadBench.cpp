@@ -40,6 +40,7 @@
 #include "fixture/FixtureSite.h"
 #include "fixture/Jpeg.h"
 #include "task/MainThread.h"
+#include "ui/EngineWakeUp.h"
 #include "ui/Environment.h"
 #include "ui/RecordingPlatform.h"
 #include "ui/TForm1.h"
@@ -129,12 +130,13 @@ struct TLoopProbe {
     ++Wakes;
     LongestWakeDelay = std::max(LongestWakeDelay, start - posted);
     TotalWakeDelay += start - posted;
-    if (task::CheckSynchronize()) {
-      const Clock::duration took = Clock::now() - start;
-      LongestBatch = std::max(LongestBatch, took);
-      TotalBatch += took;
-      ++Batches;
-    }
+    // As the window's event loop runs them: a slice at a time, the rest on its next turn.
+    const bool left = task::CheckSynchronizeFor(ui::kHandOffSlice);
+    const Clock::duration took = Clock::now() - start;
+    LongestBatch = std::max(LongestBatch, took);
+    TotalBatch += took;
+    ++Batches;
+    if (left) QMetaObject::invokeMethod(qApp, [this] { RunHandOffs(Clock::now()); }, Qt::QueuedConnection);
   }
 };
 

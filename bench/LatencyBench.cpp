@@ -61,6 +61,7 @@
 #include "fixture/TestCertificates.h"
 #include "site/Fetch.h"
 #include "task/MainThread.h"
+#include "ui/EngineWakeUp.h"
 #include "ui/Environment.h"
 #include "ui/RecordingPlatform.h"
 #include "ui/TForm1.h"
@@ -167,7 +168,7 @@ class TLatencyBench {
     QObject::connect(form->ListView3->model(), &QAbstractItemModel::rowsInserted, [&] {
       if (rowsAt == Clock::time_point{}) rowsAt = Clock::now();
     });
-    task::SetWakeUpHook([] { QMetaObject::invokeMethod(qApp, [] { task::CheckSynchronize(); }, Qt::QueuedConnection); });
+    ui::WireEngineToEventLoop();
     Site_.Server().ClearLog();
     ResetPeakRss();
     const double cpu0 = ProcessCpuSeconds();

@@ -55,6 +55,27 @@ void Enqueue(Queue& q, PendingCall* pending) {
   if (hook) hook();
 }
 
+// Runs one queued call and hands its end back: a posted call is freed, and
+// the thread waiting for a synchronised one may go on.
+void RunCall(Queue& q, PendingCall* p) {
+  std::exception_ptr error;
+  try {
+    (*p->call)();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (p->posted) {
+    delete p;  // nobody waits for it
+    return;
+  }
+  {
+    std::lock_guard lock(q.mutex);
+    p->error = error;
+    p->done = true;
+  }
+  q.callDone.notify_all();
+}
+
 }  // namespace
 
 bool IsMainThread() { return std::this_thread::get_id() == mainThreadId; }
@@ -93,23 +114,24 @@ bool CheckSynchronize() {
     std::lock_guard lock(q.mutex);
     batch.swap(q.pending);
   }
-  for (PendingCall* p : batch) {
-    std::exception_ptr error;
-    try {
-      (*p->call)();
-    } catch (...) {
-      error = std::current_exception();
-    }
-    if (p->posted) {
-      delete p;  // nobody waits for it
-      continue;
-    }
-    std::lock_guard lock(q.mutex);
-    p->error = error;
-    p->done = true;
-  }
-  if (!batch.empty()) q.callDone.notify_all();
+  for (PendingCall* p : batch) RunCall(q, p);
   return !batch.empty();
+}
+
+bool CheckSynchronizeFor(std::chrono::steady_clock::duration budget) {
+  Queue& q = queue();
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  for (bool ran = false;; ran = true) {
+    PendingCall* p = nullptr;
+    {
+      std::lock_guard lock(q.mutex);
+      if (q.pending.empty()) return false;
+      if (ran && std::chrono::steady_clock::now() >= deadline) return true;
+      p = q.pending.front();
+      q.pending.pop_front();
+    }
+    RunCall(q, p);
+  }
 }
 
 void SetWakeUpHook(std::function<void()> hook) {

@@ -26,6 +26,12 @@ void Post(std::function<void()> call);
 // Returns true if it ran at least one.
 bool CheckSynchronize();
 
+// Runs queued calls in order until `budget` has passed, so a burst of posted
+// calls never holds the main thread for long. Main thread only. Returns true
+// when calls are left: they keep their place at the front, and no wake-up
+// comes for them, so the caller runs them on its next turn.
+bool CheckSynchronizeFor(std::chrono::steady_clock::duration budget);
+
 // Called (from the queuing thread) when a call is queued while none was
 // waiting; the next CheckSynchronize() runs that call and all queued after it.
 // Pass an empty function to remove the hook. Set it before any task starts.

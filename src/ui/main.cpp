@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMetaObject>
 #include <cstdio>
 #include <cstring>
 
@@ -14,9 +13,9 @@
 #include "control/LastSession.h"
 #include "download/DiskLayout.h"
 #include "site/Fetch.h"
-#include "task/MainThread.h"
 #include "ui/Artwork.h"
 #include "ui/DesktopPlatform.h"
+#include "ui/EngineWakeUp.h"
 #include "ui/Environment.h"
 #include "ui/FirstCopy.h"
 #include "ui/SignalClose.h"
@@ -111,11 +110,7 @@ int main(int argc, char** argv) {
   // the task bar and the notifications).
   QGuiApplication::setDesktopFileName(QStringLiteral(OSTRANA_APP_ID));
 
-  // A task thread that queues a call for the UI thread wakes the event loop,
-  // which then runs every queued call.
-  task::SetWakeUpHook([] {
-    QMetaObject::invokeMethod(qApp, [] { task::CheckSynchronize(); }, Qt::QueuedConnection);
-  });
+  ui::WireEngineToEventLoop();
 
   int result = 1;
   {
@@ -130,8 +125,6 @@ int main(int argc, char** argv) {
       result = RunInWorkingFolder(platform);
     }
   }
-  // Removed before the application object goes, so a late wake-up never posts
-  // to an event loop that no longer exists.
-  task::SetWakeUpHook({});
+  ui::UnwireEngine();
   return result;
 }

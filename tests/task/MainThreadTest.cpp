@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -59,6 +61,42 @@ TEST(MainThreadQueue, ACallsExceptionReturnsToTheWorkerThatMadeIt) {
   });
   ASSERT_TRUE(Pump([&] { return caught.load(); }));
   worker.join();
+}
+
+}  // namespace
+
+namespace {
+
+// A worker that posts goes on at once; what it posted and what it then
+// synchronises run on the main thread in the order queued, so a task's end
+// never overtakes its last posted change. A run bounded by a budget leaves
+// the rest at the front of the queue, in order.
+TEST(MainThreadQueue, PostedCallsKeepTheirPlaceAmongSynchronisedOnes) {
+  constexpr int kPosts = 200;
+  std::vector<int> order;  // main thread only
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool posted = false;
+  std::thread worker([&] {
+    for (int i = 0; i < kPosts; ++i) Post([&order, i] { order.push_back(i); });
+    {
+      const std::lock_guard lock(mutex);
+      posted = true;  // nothing has run yet: the main thread is not pumping
+    }
+    changed.notify_all();
+    Synchronize([&] { order.push_back(kPosts); });
+  });
+  {
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(changed.wait_for(lock, kBound, [&] { return posted; }));
+  }
+  EXPECT_TRUE(CheckSynchronizeFor(std::chrono::nanoseconds(0)));  // one call, then the budget is spent
+  EXPECT_EQ(order, std::vector<int>{0});
+  EXPECT_TRUE(Pump([&] { return order.size() == kPosts + 1; }));
+  worker.join();
+  ASSERT_EQ(order.size(), size_t(kPosts + 1));
+  for (int i = 0; i <= kPosts; ++i) EXPECT_EQ(order[size_t(i)], i);
+  EXPECT_FALSE(CheckSynchronizeFor(std::chrono::seconds(1)));  // nothing left
 }
 
 }  // namespace
