@@ -90,7 +90,15 @@ void TThumbnailPass::VisitAll() {
     if (i >= count) return;
     const std::optional<QString> caption = View_.Caption(i);
     if (!caption) return;
-    View_.ShowProgress("Image: " + Num(i + 1) + " of " + Num(count));
+    {
+      // Names begun together hand their counts over in any order; the count
+      // shown only goes up.
+      const std::lock_guard lock(ProgressMutex_);
+      if (i + 1 > ProgressShown_) {
+        ProgressShown_ = i + 1;
+        View_.ShowProgress("Image: " + Num(i + 1) + " of " + Num(count));
+      }
+    }
     if (Visit(i, *caption) == TNext::End) Ended_ = true;
   }
 }
@@ -119,7 +127,9 @@ TThumbnailPass::TNext TThumbnailPass::Visit(int i, const QString& caption) {
   const QString folder = AllGirlsFolder(Settings_.Dir);
   if (!QFileInfo(folder).isDir()) {
     const int error = QFileInfo::exists(folder) ? ENOTDIR : ENOENT;
-    View_.AddLog("ERR: Can not save thumbnails - " + TWriteResult{error, folder}.Describe());
+    // Every name under way finds the folder missing; the pass says it once.
+    if (!FolderMissingSaid_.exchange(true))
+      View_.AddLog("ERR: Can not save thumbnails - " + TWriteResult{error, folder}.Describe());
     return TNext::End;
   }
 

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 #include "site/Fetch.h"
@@ -91,6 +92,9 @@ class TThumbnailPass {
   const site::TRunContext Run_;
   std::atomic<int> Next_{0};        // the next item to take
   std::atomic<bool> Ended_{false};  // a failure every later name would share
+  std::atomic<bool> FolderMissingSaid_{false};
+  std::mutex ProgressMutex_;
+  int ProgressShown_ = 0;  // the highest count shown, under ProgressMutex_
 };
 
 }  // namespace download

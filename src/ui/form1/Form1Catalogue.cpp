@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "control/RunCore.h"
 #include "download/Catalogue.h"
 #include "download/DiskLayout.h"
 #include "download/ThumbnailPass.h"
@@ -76,6 +77,8 @@ class TForm1ThumbnailView : public download::TThumbnailView {
     std::optional<download::TThumbnailSettings> settings;
     HandOff_.Change([&] {
       settings = download::TThumbnailSettings{Form_.Dir, Form_.Environment.Site, Form_.Environment.Fetch};
+      // As many names at once as a run would have workers.
+      settings->Fetch.Threads = control::WorkerCount(Form_.SpinEdit1->value());
       PreviewSize_ = Form_.Image1->size();
     });
     return settings;

@@ -147,6 +147,7 @@ TEST_F(Form1CatalogueTest, PassStoresWhatArrivesAndMarksWhatDoesNot) {
   Site.SetNamesIndex({"Ann One", "Bea O'Two"});
   ASSERT_TRUE(QDir(WorkDir.path()).mkdir("AllGirls"));
   Open();
+  Form->SpinEdit1->setValue(1);  // one name at a time: the count and the preview end on the last
   ASSERT_TRUE(LoadGirls());
   Form->Button8->click();
   EXPECT_EQ(Form->Button8->text(), "STOP");
@@ -177,6 +178,7 @@ TEST_F(Form1CatalogueTest, EachNameEndsWithinItsLimitsAndThePassGoesOn) {
   ASSERT_TRUE(QDir(WorkDir.path()).mkdir("AllGirls"));
   const QString tooLong(260, u'n');
   Open();
+  Form->SpinEdit1->setValue(1);  // one name at a time: the log in the list's order
   for (const QString& name : {QString("No Link"), QString("Narrow One"), tooLong, QString("Last One")})
     Form->ListView2->AddItem(name);
   Form->Button8Click();
@@ -272,6 +274,7 @@ TEST_F(Form1CatalogueTest, StopInTheLinkLoopOrTheImageLoopLeavesTheIconsAsTheyWe
     SCOPED_TRACE(c.What);
     Site.Server().ClearLog();
     Open();
+    Form->SpinEdit1->setValue(1);  // one name at a time: the second is never begun
     Form->ListView2->AddItem(c.Name);
     Form->ListView2->AddItem("Never Visited");
     Form->Button8Click();
