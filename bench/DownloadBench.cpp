@@ -36,6 +36,7 @@
 
 #include "BenchSupport.h"
 #include "ChildLauncher.h"
+#include "CommandRun.h"
 #include "download/DiskLayout.h"
 #include "fixture/FixtureSite.h"
 #include "fixture/Jpeg.h"
@@ -273,36 +274,13 @@ class TBench {
     TCommandFigures figures;
     const QTemporaryDir scratch;
     const QString dir = scratch.path() + "/work";
-    if (!scratch.isValid() || !QDir().mkpath(dir)) {
-      figures.Problems = "no folder for ostrana-get; ";
+    if (!scratch.isValid() || !bench::MakeSiteFolder(dir, Site.Urls())) {
+      figures.Problems = "no folder with a Settings.ini for ostrana-get; ";
       return figures;
     }
-    QFile settings(download::SettingsFilePath(dir));
-    const site::TSiteUrls urls = Site.Urls();
-    if (!settings.open(QIODevice::WriteOnly) ||
-        settings.write("[Site]\nMainSiteUrl=" + urls.MainSiteUrl.toUtf8() + "\nWallpaperHostUrl=" +
-                       urls.WallpaperHostUrl.toUtf8() + "\nImageHostUrl=" + urls.ImageHostUrl.toUtf8() + "\n") < 0) {
-      figures.Problems = "Settings.ini for ostrana-get could not be written; ";
-      return figures;
-    }
-    settings.close();
 
     Site.Server().ClearLog();
-    std::atomic<bool> over{false};
-    Clock::time_point firstImage{};
-    std::thread watch([&] {
-      std::size_t seen = 0;
-      while (!over) {
-        if (!Site.Server().WaitForRequests(int(seen) + 1, std::chrono::milliseconds(100))) continue;
-        const std::vector<fixture::TRequestRecord> log = Site.Server().Requests();
-        for (std::size_t i = seen; i < log.size(); ++i)
-          if (log[i].Host == fixture::TFixtureSite::kImageHost) {
-            firstImage = Clock::now();
-            return;
-          }
-        seen = log.size();
-      }
-    });
+    bench::TFirstImageWatch watch(Site.Server());
     const double cpu0 = ProcessCpuSeconds();
     const std::vector<std::string> argv{OSTRANA_GET_PATH, "--dir", dir.toStdString(), "--threads",
                                         std::to_string(Workers), "--sizes", "1024x768", "--quiet", kName};
@@ -312,8 +290,8 @@ class TBench {
     } catch (const std::exception& e) {
       figures.Problems = QString("ostrana-get: ") + e.what() + "; ";
     }
-    over = true;
-    watch.join();
+    watch.Stop();
+    const Clock::time_point firstImage = watch.At();
     figures.BenchCpuS = ProcessCpuSeconds() - cpu0;
     if (!figures.Problems.isEmpty()) return figures;
 

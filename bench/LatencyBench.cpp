@@ -55,6 +55,7 @@
 
 #include "BenchSupport.h"
 #include "ChildLauncher.h"
+#include "CommandRun.h"
 #include "download/DiskLayout.h"
 #include "fixture/FixtureSite.h"
 #include "fixture/Jpeg.h"
@@ -213,35 +214,15 @@ class TLatencyBench {
     TFigures figures;
     const QTemporaryDir scratch;
     const QString dir = scratch.path() + "/work";
-    QDir().mkpath(dir);
-    QFile settings(download::SettingsFilePath(dir));
-    const site::TSiteUrls urls = Site_.Urls();
-    if (!settings.open(QIODevice::WriteOnly) ||
-        settings.write("[Site]\nMainSiteUrl=" + urls.MainSiteUrl.toUtf8() + "\nWallpaperHostUrl=" +
-                       urls.WallpaperHostUrl.toUtf8() + "\nImageHostUrl=" + urls.ImageHostUrl.toUtf8() + "\n") < 0) {
+    if (!bench::MakeSiteFolder(dir, Site_.Urls())) {
       figures.Problems = "Settings.ini could not be written; ";
       return figures;
     }
-    settings.close();
     Site_.Server().ClearLog();
-    std::atomic<bool> over{false};
     const Clock::time_point started = Clock::now();
-    Clock::time_point firstImage{};
-    std::thread watch([&] {
-      std::size_t seen = 0;
-      while (!over) {
-        if (!Site_.Server().WaitForRequests(int(seen) + 1, std::chrono::milliseconds(20))) continue;
-        const std::vector<fixture::TRequestRecord> log = Site_.Server().Requests();
-        for (std::size_t i = seen; i < log.size(); ++i)
-          if (qEnvironmentVariableIsSet("LATENCY_TRACE"))
-            std::printf("  %.3f s: host %d %s\n", Seconds(Clock::now() - started), log[i].Host, log[i].Target.constData());
-        for (std::size_t i = seen; i < log.size(); ++i)
-          if (log[i].Host == fixture::TFixtureSite::kImageHost) {
-            firstImage = Clock::now();
-            return;
-          }
-        seen = log.size();
-      }
+    const bool trace = qEnvironmentVariableIsSet("LATENCY_TRACE");
+    bench::TFirstImageWatch watch(Site_.Server(), [&](const fixture::TRequestRecord& r) {
+      if (trace) std::printf("  %.3f s: host %d %s\n", Seconds(Clock::now() - started), r.Host, r.Target.constData());
     });
     const std::vector<std::string> argv{OSTRANA_GET_PATH, "--dir", dir.toStdString(), "--threads",
                                         std::to_string(Options_.Workers), "--sizes", "1024x768", "--quiet", kName};
@@ -251,8 +232,8 @@ class TLatencyBench {
     } catch (const std::exception& e) {
       figures.Problems = QString("ostrana-get: ") + e.what() + "; ";
     }
-    over = true;
-    watch.join();
+    watch.Stop();
+    const Clock::time_point firstImage = watch.At();
     if (!figures.Problems.isEmpty()) return figures;
     figures.TotalS = Seconds(child.End - child.Start);
     if (firstImage != Clock::time_point{}) {
