@@ -3,18 +3,15 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "download/Catalogue.h"
 #include "download/DiskLayout.h"
 #include "download/FileStore.h"
 #include "download/Jpeg.h"
-#include "site/UrlScheme.h"
+#include "site/AtOnce.h"
 #include "site/Discovery.h"
+#include "site/UrlScheme.h"
 
 namespace download {
 
@@ -53,34 +50,26 @@ TThumbnailPass::TThumbnailPass(TThumbnailSettings settings, TThumbnailView& view
 bool TThumbnailPass::GoOn() const { return Alive_.load() && !Terminating_.load() && !Ended_.load(); }
 
 void TThumbnailPass::Run() {
-  const int threads = std::clamp(Settings_.Fetch.Threads, 1, kMaxThreads);
-  std::vector<std::thread> helpers;
-  std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
-  for (int t = 1; t < threads; ++t) {
-    try {
-      helpers.emplace_back([this, &failure = failures[size_t(t)]] {
-        try {
-          VisitAll();
-        } catch (...) {
-          failure = std::current_exception();
-          Ended_ = true;
-        }
-      });
-    } catch (const std::system_error&) {
-      break;  // fewer names at once
-    }
-  }
+  // The pass is over, however it ended: its connections are not kept while
+  // the window keeps it.
+  const auto closeConnections = [this] {
+    if (Run_.Fetch.Connections) Run_.Fetch.Connections->Close();
+  };
   try {
-    VisitAll();
+    // A name's failure ends the pass for the names under way beside it too.
+    site::RunAtOnce(std::clamp(Settings_.Fetch.Threads, 1, kMaxThreads), [this] {
+      try {
+        VisitAll();
+      } catch (...) {
+        Ended_ = true;
+        throw;
+      }
+    });
   } catch (...) {
-    failures[0] = std::current_exception();
-    Ended_ = true;
+    closeConnections();
+    throw;
   }
-  for (std::thread& helper : helpers) helper.join();
-  // The pass is over: its connections are not kept while the window keeps it.
-  if (Run_.Fetch.Connections) Run_.Fetch.Connections->Close();
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
+  closeConnections();
 }
 
 void TThumbnailPass::VisitAll() {

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "site/AtOnce.h"
 #include "site/Markup.h"
 #include "site/Retry.h"
 #include "site/UrlScheme.h"
@@ -118,38 +116,12 @@ void TDiscovery::FindImages(const QString& URL, QStringList& LinkList) {
       }
     }
   };
-  RunAtOnce(std::min<qsizetype>(std::max(Run_.Fetch.Threads, 1), pages.size()), visit);
+  RunAtOnce(int(std::min<qsizetype>(std::max(Run_.Fetch.Threads, 1), pages.size())), visit);
   for (QStringList& links : found) LinkList += links;
   // The bar and its caption start the download phase from nothing.
   std::lock_guard lock(ViewMutex_);
   View_.UpdateProgress(0);
   if (max > 0 && !Run_.Stopped()) View_.SetPercent(PercentCaption(0, max));
-}
-
-void TDiscovery::RunAtOnce(qsizetype Threads, const std::function<void()>& Visit) {
-  std::vector<std::thread> helpers;
-  std::vector<std::exception_ptr> failures(size_t(std::max<qsizetype>(Threads, 1)));
-  for (qsizetype t = 1; t < Threads; ++t) {
-    try {
-      helpers.emplace_back([&Visit, &failure = failures[size_t(t)]] {
-        try {
-          Visit();
-        } catch (...) {
-          failure = std::current_exception();
-        }
-      });
-    } catch (const std::system_error&) {
-      break;  // fewer at once; the pages still all get their turn
-    }
-  }
-  try {
-    Visit();
-  } catch (...) {
-    failures[0] = std::current_exception();
-  }
-  for (std::thread& helper : helpers) helper.join();
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
 }
 
 void TDiscovery::GetPages(const QString& URL, QStringList& SL) {

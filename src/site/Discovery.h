@@ -73,10 +73,6 @@ class TDiscovery {
   // site that has moved, once per search; a stopped search says nothing more.
   // With ViewMutex_ held.
   void Report(const QString& URL, const TFetchResult& Result);
-  // Runs Visit on this thread and on Threads - 1 more, and returns once all
-  // have returned; an exception of any of them comes back here.
-  static void RunAtOnce(qsizetype Threads, const std::function<void()>& Visit);
-
   // The view, FirstPage_ and what was reported are changed by one page at a time.
   std::mutex ViewMutex_;
   QSet<QString> Reported_;
