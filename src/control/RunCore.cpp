@@ -1,5 +1,6 @@
 #include "control/RunCore.h"
 
+#include <QFile>
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -167,14 +168,21 @@ int WorkerCount(int threads) { return std::clamp(threads, kMinThreads, kMaxThrea
 
 download::TWorkerShare ShareOf(int n, int workers) { return {.Start = n - 1, .TaskCnt = workers, .TaskIDX = n}; }
 
-download::TWriteResult MakeRunFolders(const download::TDownloadRun& run) {
+download::TWriteResult MakeRunFolders(download::TDownloadRun& run) {
   QStringList folders{run.NameFolder};
   for (download::TResolution r : download::FolderOrder()) folders << run.SizeFolder(download::SizeText(r));
+  // Only while the run goes on: once it is stopped, a newer run of the name
+  // may be writing its own temporary files there.
+  const auto removeWhileWorking = [&run](const QString& path) {
+    bool removed = false;
+    run.WhileWorking([&] { removed = QFile::remove(path); });
+    return removed;
+  };
   for (const QString& folder : folders) {
     const download::TWriteResult made = download::MakeFolder(folder);
     if (!made) return made;
     // What a killed earlier run left half-written goes first.
-    download::RemoveLeftoverTemporaries(folder);
+    download::RemoveLeftoverTemporaries(folder, removeWhileWorking);
   }
   return {};
 }

@@ -66,7 +66,7 @@ download::TWorkerShare ShareOf(int n, int workers);
 
 // The name's folder and its size folders, with what an earlier run killed
 // half-way left behind removed; the first failure, when one could not be made.
-download::TWriteResult MakeRunFolders(const download::TDownloadRun& run);
+download::TWriteResult MakeRunFolders(download::TDownloadRun& run);
 
 // Called from the run's threads, one call at a time.
 class TRunObserver {

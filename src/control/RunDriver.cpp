@@ -93,23 +93,39 @@ void TRunDriver::Search() {
   // The run's own list: a stopped search never writes into a newer run's links.
   discovery.FindImagesTask(Run_->ImageLinks);
   Run_->FirstPage = discovery.FirstPage();
+  // The folders are made here rather than on the driving thread: clearing a
+  // killed run's leftovers reads a folder of thousands of files, which the
+  // window's thread must not wait for. A stop from now on still ends the run
+  // before any worker starts.
+  if (!Run_->Working || *Terminating_ || !GoesOnToDownload(SearchOutcome(*Run_))) return;
+  Folders_ = MakeFolders();
+  if (*Folders_) Face_.LinksListed(*Run_);
+}
+
+download::TWriteResult TRunDriver::MakeFolders() {
+  const download::TWriteResult made = MakeRunFolders(*Run_);
+  if (made) Run_->GotPreview = QFile::exists(Run_->PreviewFile());
+  return made;
+}
+
+bool TRunDriver::GoesOnToDownload(TSearchOutcome outcome) const {
+  // A batch goes on to its download phase even when the site lists no
+  // wallpaper for the name: its folders are made, and its workers find no
+  // link to take. A run of its own ends with its search then.
+  return outcome == TSearchOutcome::Links || (In_ == TRunIn::Batch && outcome == TSearchOutcome::NoWallpapers);
 }
 
 void TRunDriver::SearchEnded() {
   Report_.FirstPage = Run_->FirstPage;
   Report_.Outcome = StoppedFromOutside() || !Run_->Working ? TSearchOutcome::Stopped : SearchOutcome(*Run_);
   Face_.SearchEnded(*Run_, Report_.Outcome);
-  const bool links = Report_.Outcome == TSearchOutcome::Links;
-  // A batch goes on to its download phase even when the site lists no
-  // wallpaper for the name: its folders are made, and its workers find no
-  // link to take. A run of its own ends here then.
-  if (!links && !(In_ == TRunIn::Batch && Report_.Outcome == TSearchOutcome::NoWallpapers)) return End();
+  if (!GoesOnToDownload(Report_.Outcome)) return End();
   Run_->ThreadsLeft = Threads_;  // before any worker exists, so no end is counted first
-  if (const download::TWriteResult made = MakeRunFolders(*Run_); !made) {
-    WriteFailed(made);
+  if (!Folders_) Folders_ = MakeFolders();  // a search that ended early made none
+  if (!*Folders_) {
+    WriteFailed(*Folders_);
     return End();
   }
-  Run_->GotPreview = QFile::exists(Run_->PreviewFile());
   Run_->ProgressPos = 0;
   Face_.DownloadStarting(Threads_);
   StartWorkers(Threads_);

@@ -37,6 +37,10 @@ class TRunFace {
   // Run threads: the search's progress and lines, and the waits the site imposes on it.
   virtual site::TDiscoveryView& SearchView() = 0;
   virtual void SearchWaiting(const site::TGateWait& wait) { (void)wait; }
+  // The search's thread, once its list is final and the run goes on to its
+  // download phase: a face may prepare there what it shows of the list, so
+  // the driving thread only swaps it in.
+  virtual void LinksListed(const download::TDownloadRun& run) { (void)run; }
 
   // Run threads: worker n (from 1) logs `lines`, then shows `status` in its
   // row when not empty; a link has ended; a wallpaper may feed the preview.
@@ -78,6 +82,8 @@ class TRunDriver : public std::enable_shared_from_this<TRunDriver> {
   class TWorkerView;
 
   void Search();
+  bool GoesOnToDownload(TSearchOutcome outcome) const;
+  download::TWriteResult MakeFolders();
   void SearchEnded();
   void StartWorkers(int workers);
   void Work(int n, const std::atomic<bool>& active);
@@ -99,6 +105,8 @@ class TRunDriver : public std::enable_shared_from_this<TRunDriver> {
   bool Ended_ = false;
   std::mutex WriteFailureMutex_;
   std::optional<download::TWriteResult> WriteFailure_;
+  // Made on the search's thread, read on the driving thread after its end.
+  std::optional<download::TWriteResult> Folders_;
 };
 
 }  // namespace control

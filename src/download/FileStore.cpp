@@ -208,11 +208,14 @@ bool IsTemporaryFileName(const QString& fileName) {
   return pattern.match(fileName).hasMatch();
 }
 
-int RemoveLeftoverTemporaries(const QString& folder) {
+int RemoveLeftoverTemporaries(const QString& folder, const std::function<bool(const QString& path)>& remove) {
   int removed = 0;
   const QDir dir(folder);
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
-    if (IsTemporaryFileName(name) && QFile::remove(dir.filePath(name))) ++removed;
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
+    if (!IsTemporaryFileName(name)) continue;
+    const QString path = dir.filePath(name);
+    if (remove ? remove(path) : QFile::remove(path)) ++removed;
+  }
   return removed;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace download {
 
@@ -77,7 +78,8 @@ TWriteResult MakeFolder(const QString& folder);
 bool IsTemporaryFileName(const QString& fileName);
 
 // Removes the temporary files that a killed process left in `folder` (only
-// those of our own pattern); returns how many went.
-int RemoveLeftoverTemporaries(const QString& folder);
+// those of our own pattern), each by `remove` (QFile::remove when none is
+// given), which says whether it went; returns how many went.
+int RemoveLeftoverTemporaries(const QString& folder, const std::function<bool(const QString& path)>& remove = {});
 
 }  // namespace download

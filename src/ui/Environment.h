@@ -26,6 +26,7 @@ struct TEnvironment {
   download::TDownloadTimings Download;                             // the pause after each image fetch
   std::chrono::milliseconds TimerInterval{1000};        // the elapsed-time clock's tick
   std::chrono::milliseconds ShutdownBound{2000};        // how long closing waits for task threads
+  std::chrono::milliseconds PreviewInterval{100};       // the least time between two previews of a run
 };
 
 // The compiled-in values: the site on reserved .example hosts, which resolve

@@ -41,6 +41,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTextDocument;
 class QTimer;
 class QTreeWidgetItem;
 
@@ -309,8 +310,10 @@ class TForm1 : public QWidget {
   TLauncherProgress LauncherProgress;
 
   // ---- Downloading (src/ui/form1/Form1Download.cpp) ------------------------
-  // The run's workers start: their rows, the bar's range and the clock.
-  void LoadWallpapers(const std::shared_ptr<download::TDownloadRun>& run, int workers);
+  // The run's workers start: their rows, the bar's range and the clock. The
+  // log shows the run's links: `preparedLog` when the search made it ready.
+  void LoadWallpapers(const std::shared_ptr<download::TDownloadRun>& run, int workers,
+                      std::unique_ptr<QTextDocument> preparedLog = nullptr);
   // Worker n of `run` has ended; `ran` is false for one stopped before it began.
   void AnnounceDone(const std::shared_ptr<download::TDownloadRun>& run, int n, bool ran);
 

@@ -44,6 +44,7 @@ QPlainTextEdit* PlaceMemo(QWidget* parent, const char* name, const QString& text
   memo->setObjectName(QString::fromLatin1(name));
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo->setTabChangesFocus(true);  // Tab moves on, as in every other field
+  memo->setUndoRedoEnabled(false);
   return memo;
 }
 

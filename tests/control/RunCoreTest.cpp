@@ -18,6 +18,7 @@
 #include "control/BatchEntryPrint.h"
 #include "control/BatchList.h"
 #include "download/DiskLayout.h"
+#include "download/FileStore.h"
 #include "fixture/FixtureSite.h"
 #include "fixture/ForwardProxy.h"
 #include "fixture/Jpeg.h"
@@ -152,6 +153,22 @@ TEST_F(RunCore, AStopEndsTheRunWithNothingHalfWritten) {
   EXPECT_LT(report.Found, 30);
   QDirIterator files(Dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (files.hasNext()) EXPECT_FALSE(download::IsTemporaryFileName(QFileInfo(files.next()).fileName()));
+}
+
+// A run's folders are made on its search's thread, where a Stop may already
+// have let a newer run of the name write its own temporary files there: what
+// a killed run left goes only while the run still goes on.
+TEST_F(RunCore, MakingTheFoldersClearsLeftoversOnlyWhileTheRunGoesOn) {
+  for (const bool stopped : {false, true}) {
+    const control::TRunStart start = control::PrepareRun("Sample Name", Settings);
+    ASSERT_TRUE(start.Run);
+    const QString leftover = start.Run->SizeFolder("1024x768") + "/.Sample Name (1).jpg.ostrana-a1B2c3";
+    ASSERT_TRUE(QDir().mkpath(start.Run->SizeFolder("1024x768")));
+    ASSERT_TRUE(download::WriteFileAtomically(leftover, "x"));
+    if (stopped) start.Run->Stop();
+    EXPECT_TRUE(control::MakeRunFolders(*start.Run));
+    EXPECT_EQ(QFile::exists(leftover), stopped) << (stopped ? "stopped" : "going on");
+  }
 }
 
 TEST_F(RunCore, TheBatchRecordsWhatEndedAndKeepsTheRestTicked) {

@@ -255,16 +255,25 @@ class TLogPage {
   explicit TLogPage(ui::TForm1& form) : Form_(form) {
     // What the page holds before any run is not a line of one.
     if (const QString text = form.Log->toPlainText(); !text.isEmpty()) Shown_ = text.split(u'\n');
-    // Only a fresh start takes text away; a new line only adds.
-    QObject::connect(form.Log->document(), &QTextDocument::contentsChange, form.Log,
-                     [this](int, int removed, int) { Restarted_ = Restarted_ || removed > 0; });
+    Watch(form.Log->document());
     QObject::connect(form.Log, &QPlainTextEdit::textChanged, form.Log, [this] { Take(); });
   }
 
   QStringList Lines;
 
  private:
+  // Only a fresh start takes text away or shows a document of its own; a new line only adds.
+  void Watch(QTextDocument* document) {
+    Document_ = document;
+    QObject::connect(document, &QTextDocument::contentsChange, Form_.Log,
+                     [this](int, int removed, int) { Restarted_ = Restarted_ || removed > 0; });
+  }
+
   void Take() {
+    if (QTextDocument* document = Form_.Log->document(); document != Document_) {
+      Watch(document);
+      Restarted_ = true;
+    }
     const QString text = Form_.Log->toPlainText();
     const QStringList now = text.isEmpty() ? QStringList() : text.split(u'\n');
     if (Restarted_) {
@@ -286,6 +295,7 @@ class TLogPage {
 
   ui::TForm1& Form_;
   bool Restarted_ = false;
+  const QTextDocument* Document_ = nullptr;
   QStringList Shown_;   // the page as last seen
   QStringList Replay_;  // the search's lines still to be shown again
 };

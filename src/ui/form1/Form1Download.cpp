@@ -2,21 +2,23 @@
 // the clock once the run's workers start, and each worker's end.
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include "ui/LogDocument.h"
 #include "ui/TForm1.h"
 #include "ui/TLabel.h"
 #include "ui/TListView.h"
 
 namespace ui {
 
-void TForm1::LoadWallpapers(const std::shared_ptr<download::TDownloadRun>& run, int workers) {
+void TForm1::LoadWallpapers(const std::shared_ptr<download::TDownloadRun>& run, int workers,
+                            std::unique_ptr<QTextDocument> preparedLog) {
   const QStringList& links = run->ImageLinks;
-  Log->setPlainText(links.join(u'\n'));
-  // What the search could not fetch stays said.
-  for (const QString& line : run->SearchLog) Log->appendPlainText(line);
-  Log->moveCursor(QTextCursor::End);  // so the lines that follow keep the view at the end
+  // The links, then what the search could not fetch, which stays said.
+  if (!preparedLog) preparedLog = MakeLogDocument(links + run->SearchLog, Log->document()->defaultFont());
+  ShowLogDocument(*Log, std::move(preparedLog));
   Status->setText("Loading Wallpapers...");
   SetProgressMax(static_cast<int>(links.size()));
   Seconds = 0;

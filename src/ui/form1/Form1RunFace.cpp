@@ -1,9 +1,14 @@
 #include "ui/form1/Form1RunFace.h"
 
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTextDocument>
 #include <QTreeWidgetItem>
+#include <chrono>
+#include <mutex>
 
 #include "site/Discovery.h"
+#include "ui/LogDocument.h"
 #include "ui/PreviewPicture.h"
 #include "ui/TForm1.h"
 #include "ui/TImage.h"
@@ -19,7 +24,10 @@ namespace {
 class TForm1RunFace : public control::TRunFace, private site::TDiscoveryView {
  public:
   TForm1RunFace(TForm1& form, std::shared_ptr<download::TDownloadRun> run)
-      : Form_(form), Run_(std::move(run)), PreviewSize_(form.Image1->size()) {}
+      : Form_(form),
+        Run_(std::move(run)),
+        PreviewSize_(form.Image1->size()),
+        LogFont_(form.Log->document()->defaultFont()) {}
 
   void Log(const QString& line) override {
     Current_.Change([&] { Form_.AddLog(line); });
@@ -55,9 +63,24 @@ class TForm1RunFace : public control::TRunFace, private site::TDiscoveryView {
     });
   }
   void Preview(const QString& id, const QString& path) override {
+    // One picture on its way at a time, and no worker waits for the window to
+    // show it: one that finds the last picture not yet shown, or shown a
+    // moment ago, goes on without. A decode costs a worker some milliseconds,
+    // and at a hundred wallpapers a second no eye follows the pictures.
+    {
+      const auto now = std::chrono::steady_clock::now();
+      std::lock_guard lock(PreviewMutex_);
+      if (PreviewOnItsWay_ || now < NextPreviewAt_) return;
+      PreviewOnItsWay_ = true;
+      NextPreviewAt_ = now + Form_.Environment.PreviewInterval;
+    }
     // Decoded here, on the worker, so the UI thread only shows the picture.
     const QImage picture = LoadPreviewPicture(path, PreviewSize_, {.Cancel = Form_.TerminatingFlag.get()});
-    Current_.Change([&] {
+    Posted([this, id, path, picture] {
+      {
+        std::lock_guard lock(PreviewMutex_);
+        PreviewOnItsWay_ = false;
+      }
       if (!download::PreviewShows(id, Form_.CurrentPath)) return;
       Form_.PreviewPath = path;
       TMessage msg{WM_IMAGE_UPDATE, 0, reinterpret_cast<std::intptr_t>(&picture), 0};
@@ -68,11 +91,20 @@ class TForm1RunFace : public control::TRunFace, private site::TDiscoveryView {
     Current_.Change([&] { Form_.StopForWriteFailure(*Run_, failure); });
   }
 
+  void LinksListed(const download::TDownloadRun& run) override {
+    // Boxed, as a queued call is copied; the call that runs takes it out.
+    auto log = std::make_shared<std::unique_ptr<QTextDocument>>(
+        MakeLogDocument(run.ImageLinks + run.SearchLog, LogFont_));
+    Posted([this, log] { PreparedLog_ = std::move(*log); });
+  }
   void DownloadStarting(int workers) override {
-    if (Form_.IsCurrent(*Run_)) Form_.LoadWallpapers(Run_, workers);
+    if (Form_.IsCurrent(*Run_)) Form_.LoadWallpapers(Run_, workers, std::move(PreparedLog_));
   }
   void WorkerEnded(int n, bool ran) override { Form_.AnnounceDone(Run_, n, ran); }
-  void RunEnded(const control::TRunReport& report) override { Form_.RunEnded(Run_, report); }
+  void RunEnded(const control::TRunReport& report) override {
+    PreparedLog_.reset();  // here, on the UI thread, whatever thread lets the face go
+    Form_.RunEnded(Run_, report);
+  }
 
  private:
   // The search's view. Reads always answer; changes are dropped once the run
@@ -116,6 +148,12 @@ class TForm1RunFace : public control::TRunFace, private site::TDiscoveryView {
   TForm1& Form_;
   const std::shared_ptr<download::TDownloadRun> Run_;
   const QSize PreviewSize_;  // of Image1, which never changes size
+  const QFont LogFont_;
+  std::mutex PreviewMutex_;
+  bool PreviewOnItsWay_ = false;
+  std::chrono::steady_clock::time_point NextPreviewAt_;
+  // The log of the download phase, made on the search's thread; UI thread only.
+  std::unique_ptr<QTextDocument> PreparedLog_;
   const TWindowHandOff Current_{[this] { return Form_.IsCurrent(*Run_); }};
   const TWindowHandOff Searching_{[this] { return Form_.IsCurrent(*Run_) && Run_->Working; }};
   const TWindowHandOff Always_{[] { return true; }};

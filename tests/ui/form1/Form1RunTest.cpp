@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "ui/form1/Form1TestSupport.h"
@@ -107,6 +108,10 @@ TEST_F(Form1Fixture, ARunDownloadsEveryLinkAndEndsWithOneChimeAndTheFolder) {
     EXPECT_TRUE(QDir(folder + "/" + size).exists()) << size;
 
   const QStringList log = LogLines();
+  // The download phase's log, made on the search's thread, opens with the
+  // links and is written in the page's own font.
+  EXPECT_EQ(log.mid(0, form.Run->ImageLinks.size()), form.Run->ImageLinks);
+  EXPECT_EQ(form.Log->document()->defaultFont(), form.Log->font());
   EXPECT_TRUE(log.contains("Thread #1  MATCHES: " + Site.ImageHostUrl() + "sample-name/sample-name-1024x768-41237.jpg"));
   EXPECT_TRUE(log.contains("Thread #1  LOADING... 1024x768 - 41237  TRY # : 1"));
   EXPECT_TRUE(log.contains("Thread #1  LOADING... 1024x768 - 41237  SUCCESSFULL"));
