@@ -271,6 +271,13 @@ class TForm1 : public QWidget {
   void MessageImageUpdate(TMessage& msg);
   void MessageLog(TMessage& msg);
   void MessageProg(TMessage& msg);
+  // UI thread: a run's workers' lines, added to the log together with those
+  // that come with them, once the hand-offs under way are done. An append
+  // costs about as much for fifty lines as for one. Any other line of the
+  // log comes after them.
+  void AddWorkerLog(const QStringList& lines);
+  void FlushWorkerLog();
+  QStringList PendingWorkerLog_;
   // The bar's range and position as the run sees them: the position always
   // stays within 0 to the maximum, and a maximum of 0 is allowed.
   int ProgressMax() const { return ProgressMaximum_; }

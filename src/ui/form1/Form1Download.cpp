@@ -18,6 +18,7 @@ void TForm1::LoadWallpapers(const std::shared_ptr<download::TDownloadRun>& run, 
   const QStringList& links = run->ImageLinks;
   // The links, then what the search could not fetch, which stays said.
   if (!preparedLog) preparedLog = MakeLogDocument(links + run->SearchLog, Log->document()->defaultFont());
+  PendingWorkerLog_.clear();  // an earlier run's: the page they were for goes
   ShowLogDocument(*Log, std::move(preparedLog));
   Status->setText("Loading Wallpapers...");
   SetProgressMax(static_cast<int>(links.size()));

@@ -38,7 +38,20 @@ void TForm1::UpdateProgress(int Position) {
 void TForm1::MessageLog(TMessage& msg) {
   const QString line = QString::fromUtf16(reinterpret_cast<const char16_t*>(msg.LParam));
   msg.Result = 1;
+  FlushWorkerLog();
   Log->appendPlainText(line);
+}
+
+void TForm1::AddWorkerLog(const QStringList& lines) {
+  if (lines.isEmpty()) return;
+  if (PendingWorkerLog_.isEmpty()) QMetaObject::invokeMethod(this, &TForm1::FlushWorkerLog, Qt::QueuedConnection);
+  PendingWorkerLog_ += lines;
+}
+
+void TForm1::FlushWorkerLog() {
+  if (PendingWorkerLog_.isEmpty()) return;
+  Log->appendPlainText(PendingWorkerLog_.join(u'\n'));
+  PendingWorkerLog_.clear();
 }
 
 void TForm1::MessageProg(TMessage& msg) {

@@ -40,13 +40,13 @@ class TForm1RunFace : public control::TRunFace, private site::TDiscoveryView {
   // engine's queue keeps them in order with the run's end.
   void WorkerReport(int n, const QStringList& lines, const QString& status) override {
     Posted([this, n, lines, status] {
-      for (const QString& line : lines) Form_.AddLog(line);
+      Form_.AddWorkerLog(lines);
       SetRow(n, status);
     });
   }
   void LinkEnded(int n, const download::TLinkEnd& end) override {
     Posted([this, n, end] {
-      for (const QString& line : end.Lines) Form_.AddLog(line);
+      Form_.AddWorkerLog(end.Lines);
       SetRow(n, end.Status);
       if (!end.Caption.isEmpty()) {
         Form_.CurrentPath = end.File;
