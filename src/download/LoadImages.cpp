@@ -1,7 +1,9 @@
 #include "download/LoadImages.h"
 
 #include <QFile>
+#include <algorithm>
 #include <exception>
+#include <semaphore>
 #include <thread>
 
 #include "download/FileStore.h"
@@ -15,6 +17,15 @@ namespace {
 QString Num(qsizetype v) { return QString::number(v); }
 
 bool WorthKeeping(const std::optional<TJpegHeader>& header) { return header && header->width >= kMinWallpaperWidth; }
+
+// A file already on disk is checked with the processor alone, and a worker
+// goes straight on to its next link. Fifty workers doing so at once keep every
+// other thread of the program waiting behind them, the window's for a tenth of
+// a second on two cores; as many at once as there are cores check as fast.
+std::counting_semaphore<>& CheckGate() {
+  static std::counting_semaphore<> gate(std::max<std::ptrdiff_t>(1, std::thread::hardware_concurrency()));
+  return gate;
+}
 }  // namespace
 
 void TWallpaperWorker::Run(const TWorkerShare& share) {
@@ -127,6 +138,10 @@ TLinkEnd TWallpaperWorker::LoadLink(const QString& slug, const QString& link) {
 
 bool TWallpaperWorker::CheckImage(const QString& fileName, const QString& id) {
   if (!QFile::exists(fileName)) return false;
+  CheckGate().acquire();
+  const struct TLeave {
+    ~TLeave() { CheckGate().release(); }
+  } leave;
   if (!WorthKeeping(ReadStoredJpegHeader(fileName))) {
     // Only while the run goes on: once it is stopped, the file may already
     // be a newer run's.
