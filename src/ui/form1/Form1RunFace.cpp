@@ -92,10 +92,8 @@ class TForm1RunFace : public control::TRunFace, private site::TDiscoveryView {
   }
 
   void LinksListed(const download::TDownloadRun& run) override {
-    // Boxed, as a queued call is copied; the call that runs takes it out.
-    auto log = std::make_shared<std::unique_ptr<QTextDocument>>(
-        MakeLogDocument(run.ImageLinks + run.SearchLog, LogFont_));
-    Posted([this, log] { PreparedLog_ = std::move(*log); });
+    // Read on the driving thread once the search's end reaches it.
+    PreparedLog_ = MakeLogDocument(run.ImageLinks + run.SearchLog, LogFont_);
   }
   void DownloadStarting(int workers) override {
     if (Form_.IsCurrent(*Run_)) Form_.LoadWallpapers(Run_, workers, std::move(PreparedLog_));
@@ -152,7 +150,8 @@ class TForm1RunFace : public control::TRunFace, private site::TDiscoveryView {
   std::mutex PreviewMutex_;
   bool PreviewOnItsWay_ = false;
   std::chrono::steady_clock::time_point NextPreviewAt_;
-  // The log of the download phase, made on the search's thread; UI thread only.
+  // The log of the download phase, made on the search's thread, then shown
+  // or let go on the UI thread.
   std::unique_ptr<QTextDocument> PreparedLog_;
   const TWindowHandOff Current_{[this] { return Form_.IsCurrent(*Run_); }};
   const TWindowHandOff Searching_{[this] { return Form_.IsCurrent(*Run_) && Run_->Working; }};
